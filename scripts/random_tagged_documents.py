@@ -21,7 +21,9 @@ stacked by z-index), in cells, items and flex items; Indic, Thai, Arabic and Heb
 vowel signs and right-to-left paragraphs read back as written; inline pieces in lines beside blocks (images, alt
 texts and badges between paragraphs, labels moved by relative offsets beside placed boxes, words clipped away, inline
 titles with generated text); objects drawn as their picture and named by their fallback's text, in lines, links,
-cells and items; relative spans nested around wrapped words and pictures; and text in two CFF fonts:
+cells and items; relative spans nested around wrapped words and pictures; pres built as running text (link targets
+spelled out by generated text, pieces hidden by visibility, code blocks, their own white-space) and inputs, images,
+selects and icon sprite sheets not displayed among a line's words; and text in two CFF fonts:
 a CID-keyed subset of Noto Sans CJK cut by fontTools' subsetter with its default options (when fonts-noto-cjk and
 fontTools are installed) and the name-keyed Latin Modern Roman (fonts-lmodern).
 
@@ -142,7 +144,9 @@ CSS = ("body{font-family:'DejaVu Sans',sans-serif;font-size:11pt}"
        # Inline pieces beside blocks: a theme's inline note titles, boxed badges, moved labels, clipped words.
        ".it{display:inline}.it::after{content:':'}.ib::before{content:'\u00bb '}"
        ".bd{display:inline-block;border:1pt solid #468;padding:1pt 3pt}.mv{position:relative;left:6pt;top:-2pt}"
-       ".cl{clip-path:inset(50%)}")
+       ".cl{clip-path:inset(50%)}"
+       # Pres as running text: print sheets that spell out link targets, code blocks inside a pre.
+       ".lt a[href]::after{content:' (' attr(href) ')'}.cb{display:block}")
 
 WORDS = ["tide", "marsh", "survey", "channel", "north", "season", "reed", "heron", "sluice", "bank", "water",
          "count", "mud", "line", "report", "gate", "wind", "salt", "field", "dyke"]
@@ -166,6 +170,10 @@ def escape(text):
 class DocumentMaker:
     def __init__(self, rng, image_uri, cjk=True, latin_modern=True, favour=()):
         self.r = rng
+        # The roads added after earlier seeds' documents were settled draw from a stream of their own, taken from
+        # the seed's and never drawn from it: those documents keep every block they had, these come in among them.
+        self.later = random.Random("later roads " + repr(rng.getstate()))
+        self.later_ids = 0  # the later roads' own ids, apart from `ids`
         self.favour = frozenset(favour)  # roads taken FAVOUR_WEIGHT times as often (a wave's own, say)
         self.image_uri = image_uri
         self.cjk = cjk  # a CJK font is registered: CJK text is drawn in it, else left out
@@ -1140,7 +1148,97 @@ class DocumentMaker:
         if self.favour:
             weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
                        for k, w in zip(kinds, weights)]
+        later = self.later_road()
+        if later is not None:
+            return later
         return self.r.choices(kinds, weights)[0]()
+
+    # name: share of blocks. Roads added after earlier seeds' documents were settled (see __init__).
+    LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012}
+
+    def later_road(self):
+        """One of the later roads, drawn from their own stream (a favoured one taken FAVOUR_WEIGHT times as
+        often), or None for a block of the usual roads."""
+        roll = self.later.random()
+        for name, share in self.LATER_ROADS.items():
+            share *= FAVOUR_WEIGHT if name in self.favour else 1
+            if roll < share:
+                main, self.r = self.r, self.later
+                try:
+                    return getattr(self, name)()
+                finally:
+                    self.r = main
+            roll -= share
+        return None
+
+    # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
+    # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
+    # a rule does not display, code blocks inside, the pre's own white-space (normal, pre-line, pre-wrap) and
+    # generated text; in cells, list items, flex items, narrow boxes and boxes of their own.
+    def pre_inline_road(self):
+        hidden = ['<span class="hl">{}</span>', '<span style="visibility:hidden">{}</span>',
+                  '<span style="opacity:0">{}</span>', '<b><span class="hl">{}</span></b>', '<span class="pn">{}</span>',
+                  '<span class="hs">{}</span>']
+        lines = []
+        for n in range(self.r.randint(1, 5)):
+            line = f"{self.words(1, 3)} = {self.words(1, 2)}"
+            if self.r.random() < 0.3:
+                line += f' <a href="ref{n}.html#{self.r.choice(WORDS)}">{self.words(1, 2)}</a>'
+            if self.r.random() < 0.5:
+                line = self.r.choice(hidden).format(f"{n + 1} ") + line
+            if self.r.random() < 0.3:
+                line += " " + self.r.choice(hidden).format(self.words(1, 2))
+            if self.r.random() < 0.15:
+                line = f'<code class="cb">{line}</code>'
+            elif self.r.random() < 0.1:
+                line += f' <img src="{self.image_uri}" alt="{self.words(1, 1)}" style="width:10pt;height:10pt">'
+            lines.append(line)
+        joiner = self.r.choice(["\n", "\n", "\n\t", "<br>", "\n\n"])
+        body = joiner.join(lines)
+        if self.r.random() < 0.2:
+            body += f'\n<span class="hl">{self.words(1, 2)}\n{self.words(1, 2)}</span>'  # a hidden end of lines
+        space = self.r.choice(["", "", "", "white-space:normal", "white-space:pre-line",
+                               "white-space:pre-wrap;width:110pt", "white-space:nowrap"])
+        cls = self.r.choice(["lt", "lt", "", "gb", "ga", "lt ga"])
+        pre = f'<pre class="{cls}" style="font-family:\'DejaVu Sans\';{space}">{body}</pre>'
+        return self.r.choice([
+            pre, pre, f'<div style="width:{self.r.randint(80, 300)}pt">{pre}</div>',
+            f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+            f"<tr><td>{pre}</td><td>{self.words(1, 3)}</td></tr></table>",
+            f"<ul><li>{self.words(1, 2)}{pre}</li></ul>",
+            f'<div style="display:flex;gap:6pt"><div>{pre}</div><div>{self.words(1, 3)}</div></div>',
+            f'<div class="box">{self.paragraph()}{pre}</div>',
+        ])
+
+    # What a rule or an attribute does not display among a line's words: inputs, images, selects, svgs and objects
+    # of display none (by a style, a class or inside a span), icon sprite sheets of display="none" whose symbols a
+    # later svg uses; in paragraphs narrow enough to wrap, headings, cells, list items and flex items.
+    def undisplayed_pieces(self):
+        self.later_ids += 1
+        sprite = f"sprite{self.later_ids}"
+        gone = self.r.choice(['style="display:none"', 'class="pn"'])
+        pieces = [f"<input {gone} value=\"{self.words(1, 1)}\">", f'<img {gone} src="{self.image_uri}" alt="x">',
+                  f"<select {gone}><option>{self.words(1, 1)}</option></select>", f'<svg {gone} width="16" height="16"></svg>',
+                  '<svg display="none" width="16" height="16"><rect width="16" height="16"/></svg>',
+                  f'<span><img {gone} src="{self.image_uri}"></span>', f'<object {gone} data="{self.image_uri}"></object>']
+        use = (f'<svg width="12" height="12" aria-label="{self.words(1, 1)}" role="img">'
+               f'<use href="#{sprite}"/></svg>')
+        def line():
+            out = self.words(2, 8)
+            for _ in range(self.r.randint(1, 3)):
+                piece = self.r.choice(pieces + [use])
+                out += self.r.choice(["", " "]) + piece + self.r.choice(["", " "]) + self.words(1, 5)
+            return out
+        sheet = (f'<svg display="{self.r.choice(["none", "none", "None", " none "])}"><symbol id="{sprite}" '
+                 'viewBox="0 0 10 10"><circle cx="5" cy="5" r="4" fill="#468"/></symbol></svg>')
+        width = self.r.choice(["", "", ' style="width:140pt"', ' style="width:220pt"'])
+        block = self.r.choice([
+            f"<p{width}>{line()}</p>", f"<h3>{line()}</h3>",
+            f"<table><tr><td>{line()}</td><td>{self.words(1, 3)}</td></tr></table>",
+            "<ul>" + "".join(f"<li>{line()}</li>" for _ in range(self.r.randint(1, 3))) + "</ul>",
+            f'<div style="display:flex;gap:4pt"><div>{line()}</div><div>{self.words(1, 2)}</div></div>',
+        ])
+        return sheet + block if self.r.random() < 0.7 else block + sheet
 
     # Tables whose rows mix cells, loose text and positioned children in one box: absolute, fixed and relative
     # children (with offsets or at their static place) of tables, row groups and rows made of display values, and
@@ -1761,7 +1859,7 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
               "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
               "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces",
-              "broken_clusters", "css_table_over_pages")
+              "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces")
 FAVOUR_WEIGHT = 4
 
 

@@ -1,5 +1,6 @@
 #include "html/builtin_hidden_elements.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/ascii_case.h"
@@ -14,7 +15,25 @@ bool is_hidden_input(const DomTree& tree, NodeId node) {
   return type && ascii_case::equal_ignoring_case(utf8::trim_ascii_whitespace(*type), "hidden");
 }
 
-// Gathered text passes over what the built-in sheet hides: an element the tests that gather text let stand in a
+namespace {
+
+// Whether the attribute's value holds the word (ASCII white space apart), as the selector [name~=word i] reads it.
+bool attribute_holds_word(const DomTree& tree, NodeId node, std::string_view name, std::string_view word) {
+  const std::string* value = tree.attribute(node, name);
+  if (!value) return false;
+  std::string_view rest = *value;
+  while (!rest.empty()) {
+    const size_t start = rest.find_first_not_of(" \t\n\r\f");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const size_t end = std::min(rest.find_first_of(" \t\n\r\f"), rest.size());
+    if (ascii_case::equal_ignoring_case(rest.substr(0, end), word)) return true;
+    rest.remove_prefix(end);
+  }
+  return false;
+}
+
+}  // namespace
 
 bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
   static constexpr std::string_view kHidden[] = {"script", "style", "template", "head", "title", "meta", "link",
@@ -27,7 +46,9 @@ bool hidden_by_builtin_sheet(const DomTree& tree, NodeId node) {
   // A dialog nobody opened, and a popover (an open dialog aside): only script shows them.
   const bool dialog = tree.is_element_named(node, "dialog");
   if (dialog && !tree.has_attribute(node, "open")) return true;
-  return !dialog && tree.has_attribute(node, "popover");
+  if (!dialog && tree.has_attribute(node, "popover")) return true;
+  // An svg whose display attribute says none (an icon sprite sheet).
+  return tree.is_element_named(node, "svg") && attribute_holds_word(tree, node, "display", "none");
 }
 
 bool hidden_in_closed_details(const DomTree& tree, NodeId node) {

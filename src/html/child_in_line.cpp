@@ -7,6 +7,7 @@
 
 #include "html/block_container.h"
 #include "html/builtin_hidden_elements.h"
+#include "html/drawn_in_place.h"
 #include "html/line_test_memo.h"
 #include "html/own_text.h"
 #include "html/trailing_hidden_pieces.h"
@@ -90,9 +91,11 @@ enum class BelowInline : uint8_t { Fits, VisibilityApart, Breaks };
 BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo& info,
                                        const style::ComputedStyle& style, WalkState& state,
                                        const WalkContext& context, bool& holds_positioned, bool& holds_relative,
-                                       bool& holds_drawn_box) {
+                                       bool& holds_drawn_box, bool& holds_drawn) {
   const DomTree& tree = *context.tree;
   if (style.font_size > Pt{} && !may_show_below_hidden(style) && surely_inline_below(element, state, context)) {
+    // Nothing below is hidden by a rule: whatever is drawn in place there shows.
+    holds_drawn = holds_drawn_replaced_element(tree, element, state);
     return BelowInline::Fits;
   }
   state.ancestors.push_back(info);
@@ -108,6 +111,7 @@ BelowInline inline_element_breaks_line(NodeId element, const style::ElementInfo&
     if (!look.passed_over() && (look.out_of_flow || look.holds_positioned)) holds_positioned = true;
     if (!look.passed_over() && look.relative) holds_relative = true;
     if (!look.passed_over() && !look.out_of_flow && look.drawn_box) holds_drawn_box = true;
+    if (!look.passed_over() && (drawn_replaced(tree, child) || look.holds_drawn)) holds_drawn = true;
   }
   state.ancestors.pop_back();
   return below;
@@ -125,6 +129,7 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   // the child.
   if (!sizeless_line && !may_show_below_hidden(parent_style) &&
       surely_inline(child, info, context) && surely_inline_below(child, state, context)) {
+    look.holds_drawn = holds_drawn_replaced_element(tree, child, state);
     return look;
   }
   // Among siblings styled under one parent object, the test takes the style from their shared cache: the
@@ -166,14 +171,17 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   } else if (style->display == DisplayMode::InlineFlex || style->display == DisplayMode::InlineGrid) {
     look.drawn_box = true;
   }
+  // What it holds drawn in place counts as shown unless the test looks below it (through inline elements).
+  if (!look.not_displayed) look.holds_drawn = holds_drawn_replaced_element(tree, child, state);
   if (look.breaks || look.not_displayed) {
     // Decided above.
   } else if (sizeless_line && style->font_size > Pt{}) {
     look.breaks = true;
   } else if (style->display == DisplayMode::Inline || style->display == DisplayMode::Contents) {
     bool holds_drawn_box = false;
+    look.holds_drawn = false;
     const BelowInline below = inline_element_breaks_line(child, info, *style, state, context, look.holds_positioned,
-                                                         look.relative, holds_drawn_box);
+                                                         look.relative, holds_drawn_box, look.holds_drawn);
     // An inline element around a drawn box with no words of its own beside it (an icon link, `<a><i
     // class=icon></i></a>`) is that box as its parent's line sees it: gathered into text, the box would be lost.
     look.drawn_box = holds_drawn_box && !has_own_text(tree, child, style->white_space);
@@ -184,11 +192,13 @@ ChildInLine look_at_child(NodeId child, const style::ComputedStyle& parent_style
   const bool in_line = !look.passed_over() && !look.breaks;
   const bool hidden_here = in_line && style->visibility != style::VisibilityMode::Visible &&
                            parent_style.visibility == style::VisibilityMode::Visible;
-  if (hidden_here && !look.out_of_flow && !state.in_pre_text &&
+  if (hidden_here && !look.out_of_flow && !holds_kept_line_feed(tree, child, style->white_space) &&
       hidden_piece_ends_line_content(child, parent_style, state, context) &&
       stays_hidden_below(child, info, *style, state, context)) {
     // A hidden piece after all the shown text (a heading's or a signature's permalink): passed over, the text
     // stays one paragraph that splits between its lines; only the room it would keep after the last word is lost.
+    // One whose white space keeps a line feed it holds is no such room: it holds whole lines, which keep their
+    // height (the hidden tail of a pre).
     look.trailing_hidden = true;
     state.undisplayed.insert(child);
     return look;

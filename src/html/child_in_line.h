@@ -37,6 +37,10 @@ struct ChildInLine {
   // An inline element in the flow moved by relative offsets, or holding one (through inline elements): in a line
   // of nothing else beside positioned boxes it is built on its own, which moves it.
   bool relative = false;
+  // Something drawn in place of its content (an image, an svg, a form control) stands displayed below it: gathered
+  // into text, it would be lost. Below an inline element the test looks through its inline elements, so what a
+  // rule does not display there counts for nothing; below any other box everything drawn in place counts.
+  bool holds_drawn = false;
 
   // The gathering passes over it: the line runs on as if it were not there.
   bool passed_over() const { return not_displayed || trailing_hidden || clipped_away; }

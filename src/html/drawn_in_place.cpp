@@ -14,14 +14,10 @@ bool name_in(const DomTree& tree, NodeId node, std::initializer_list<std::string
   return false;
 }
 
-namespace {
-
 bool drawn_replaced(const DomTree& tree, NodeId node) {
   return tree.is_element(node) && name_in(tree, node, {"img", "svg", "iframe", "object", "embed", "input", "select"}) &&
          !is_hidden_input(tree, node);
 }
-
-}  // namespace
 
 bool holds_drawn_replaced_element(const DomTree& tree, NodeId node, WalkState& state) {
   LineTestMemo& memo = line_test_memo(state);

@@ -280,6 +280,8 @@ LayoutItem copy_item(const LayoutItem& item) {
   copy.kind = item.kind;
   copy.vertical_align = item.vertical_align;
   copy.at_line_top = item.at_line_top;
+  copy.ends_line = item.ends_line;
+  copy.bound_to_previous = item.bound_to_previous;
   copy.grow = item.grow;
   copy.shrink = item.shrink;
   copy.order = item.order;

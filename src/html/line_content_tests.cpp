@@ -59,10 +59,11 @@ bool inline_children_only(NodeId node, const style::ComputedStyle& parent_style,
   PositionedPieces positioned;
   for (NodeId child : tree.children(node)) {
     if (!tree.is_element(child)) continue;
-    if (tree.is_element_named(child, "br") || drawn_in_place(tree, child)) return false;
-    if (holds_drawn_replaced_element(tree, child, state)) return false;
+    if (tree.is_element_named(child, "br")) return false;
+    // What is not displayed takes no part in the line, whatever its kind: an input or image hidden by a rule too.
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
+    if (drawn_in_place(tree, child) || look.holds_drawn) return false;
     if (!stands_among_inline_pieces(look, tree, node, parent_style)) return false;
     in_flow = in_flow || !look.out_of_flow;
     positioned.add(look);
@@ -76,10 +77,9 @@ bool is_inline_content_child(NodeId child, const style::ComputedStyle& parent_st
   const DomTree& tree = *context.tree;
   if (!tree.is_element(child)) return true;
   if (tree.is_element_named(child, "br")) return true;
-  if (drawn_in_place(tree, child)) return false;
-  if (holds_drawn_replaced_element(tree, child, state)) return false;
   const ChildInLine look = child_in_line(child, parent_style, state, context);
   if (look.passed_over()) return true;
+  if (drawn_in_place(tree, child) || look.holds_drawn) return false;
   if (look.breaks || look.visibility_apart) return false;
   switch (look.display) {
     case DisplayMode::Inline:
@@ -106,10 +106,9 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
       has_break = true;
       continue;
     }
-    if (drawn_in_place(tree, child)) return std::nullopt;
-    if (holds_drawn_replaced_element(tree, child, state)) return std::nullopt;
     const ChildInLine look = child_in_line(child, style, state, context);
     if (look.passed_over()) continue;
+    if (drawn_in_place(tree, child) || look.holds_drawn) return std::nullopt;
     if (!stands_among_inline_pieces(look, tree, node, style)) return std::nullopt;
   }
   if (!has_break || inline_content_pieces(tree, node, style.white_space, &state.undisplayed) < 2) return std::nullopt;
@@ -121,7 +120,7 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
 namespace {
 
 bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
-                             WalkState& state, const WalkContext& context) {
+                             WalkState& state, const WalkContext& context, bool line_breaks = false) {
   const DomTree& tree = *context.tree;
   // Children alike (a row of hidden pieces) are styled once.
   const ChildStyleShareScope share(state, parent_style);
@@ -136,11 +135,15 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
       continue;
     }
     if (!tree.is_element(child)) continue;
-    if (name_in(tree, child, {"br", "hr", "video", "audio", "canvas"})) return false;
-    // An object or embed showing a picture stands on the line as an img does; one showing no picture does not.
-    if (name_in(tree, child, {"embed", "object"}) && !embeds_picture(context, child)) return false;
+    if (tree.is_element_named(child, "br")) {
+      if (!line_breaks) return false;
+      continue;
+    }
     const ChildInLine look = child_in_line(child, parent_style, state, context);
     if (look.passed_over()) continue;
+    if (name_in(tree, child, {"hr", "video", "audio", "canvas"})) return false;
+    // An object or embed showing a picture stands on the line as an img does; one showing no picture does not.
+    if (name_in(tree, child, {"embed", "object"}) && !embeds_picture(context, child)) return false;
     if (look.breaks) return false;
     const bool apart_in_flow = look.visibility_apart && !look.out_of_flow;
     drawn_box = drawn_box || (look.drawn_box && !apart_in_flow);
@@ -171,8 +174,8 @@ bool inline_or_replaced_only(std::span<const NodeId> nodes, const style::Compute
 }  // namespace
 
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                                      const WalkContext& context) {
-  return inline_or_replaced_only(context.tree->children(node), parent_style, state, context);
+                                      const WalkContext& context, bool line_breaks) {
+  return inline_or_replaced_only(context.tree->children(node), parent_style, state, context, line_breaks);
 }
 
 bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,

@@ -33,9 +33,10 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
                                                         WalkState& state, const WalkContext& context,
                                                         GeneratedTextHook* generated = nullptr);
 // Like inline_children_only, but img, svg and input and inline tables pass, and at least one child must be
-// content (a passing element or text that does not normalize away).
+// content (a passing element or text that does not normalize away). With `line_breaks`, br passes too (a row
+// whose lines end at kept line feeds ends one there as well).
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                                      const WalkContext& context);
+                                      const WalkContext& context, bool line_breaks = false);
 // inline_or_replaced_children_only, with some child a line holds whole (an image, an inline-block, hidden inline
 // text): the content is a row of inline items rather than one paragraph.
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,

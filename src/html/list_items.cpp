@@ -215,8 +215,8 @@ flowable::FlowableBox assemble(ListMarker marker, flowable::FlowableBox body, co
       if (std::optional<flowable::MarkerShape> shape = undrawable_glyph_marker_shape(marker.text, style, context)) {
         item.emplace(glyph_shape_marker(*shape, style, context), std::move(body), kMarkerGap);
       } else {
-        item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, false, false), std::move(body),
-                     kMarkerGap);
+        item.emplace(build_paragraph(std::move(marker.text), style, "Lbl", context, /*transform=*/false),
+                     std::move(body), kMarkerGap);
       }
       break;
   }

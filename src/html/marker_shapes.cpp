@@ -61,9 +61,10 @@ flowable::FlowableBox glyph_shape_marker(flowable::MarkerShape shape, const styl
                                          const WalkContext& context) {
   // Sized as a disc marker in the same style, so shaped and drawn bullets take the same room.
   const std::string_view disc = kGlyphMarkers[0].text;
-  flowable::Paragraph sizing = build_paragraph(std::string(disc), style, "Lbl", context, false, false);
+  flowable::Paragraph sizing = build_paragraph(std::string(disc), style, "Lbl", context, /*transform=*/false);
   const flowable::Paragraph bullet =
-      build_paragraph(std::string(disc.substr(0, disc.size() - 1)), style, std::nullopt, context, false, false);
+      build_paragraph(std::string(disc.substr(0, disc.size() - 1)), style, std::nullopt, context,
+                      /*transform=*/false);
   const Pt glyph_width = bullet.intrinsic_width().value_or(style.font_size);
   return std::make_unique<flowable::MarkerShapeFlowable>(shape, std::move(sizing), glyph_width);
 }

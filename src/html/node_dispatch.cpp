@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "html/block_container.h"
-#include "html/child_in_line.h"
 #include "html/css_tables.h"
 #include "html/definition_lists.h"
 #include "html/flex_containers.h"
@@ -19,6 +18,7 @@
 #include "html/item_finishing.h"
 #include "html/list_item_tags.h"
 #include "html/list_items.h"
+#include "html/own_text.h"
 #include "html/owner_metadata.h"
 #include "html/relative_offsets.h"
 #include "html/replaced_elements.h"
@@ -388,9 +388,13 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                            &after, depth,  style.visibility == style::VisibilityMode::Visible};
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
     // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
+    // So does one drawn apart from its parent's text (hidden by visibility in a pre) whose white space keeps a
+    // line feed it holds: its lines are lines of the row it stands in, so what follows it starts after its last.
     // Otherwise its generated text joins the words it borders, in its line ("Note:" of a title set inline
     // beside the note's paragraphs).
-    LayoutItems items = inline_row_content(node, style, state, context)
+    const bool lines_apart = style.visibility != parent_style.visibility &&
+                             holds_kept_line_feed(tree, node, style.white_space);
+    LayoutItems items = lines_apart || inline_row_content(node, style, state, context)
                             ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);
@@ -428,17 +432,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                                                               list_pseudo_items(after.live_items(), style)),
                                           style, "L", bundle);
   } else if (tag == "pre") {
-    // Its children are looked at as a line's are, so that what an author's rule hides there (display: none, a
-    // label clipped to nothing) adds no text.
-    {
-      const ChildStyleShareScope share(state, style);
-      const bool was_in_pre = std::exchange(state.in_pre_text, true);
-      for (NodeId child : tree.children(node)) {
-        if (tree.is_element(child) && !tree.is_element_named(child, "br")) child_in_line(child, style, state, context);
-      }
-      state.in_pre_text = was_in_pre;
-    }
-    items = pre_items(node, style, context, pseudo, &state);
+    items = pre_items(node, style, state, context, pseudo);
   } else if (tag == "img") {
     if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
     note_image_without_alt(context, node);

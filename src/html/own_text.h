@@ -15,5 +15,8 @@ bool has_text(std::string_view text);
 bool nodes_have_text(const DomTree& tree, std::span<const NodeId> nodes, style::WhiteSpaceMode mode);
 // nodes_have_text over the node's children.
 bool has_own_text(const DomTree& tree, NodeId node, style::WhiteSpaceMode mode);
+// Text below the element holds a line feed that the mode keeps (a carriage return reads as one there): the text
+// holds whole lines.
+bool holds_kept_line_feed(const DomTree& tree, NodeId element, style::WhiteSpaceMode mode);
 
 }  // namespace vellumdex::html

@@ -28,12 +28,13 @@ LineShare find_line_share(NodeId node, const style::ComputedStyle& parent_style,
   if (!tree.is_element(node) || hidden_by_builtin_sheet(tree, node) || state.undisplayed.contains(node)) {
     return LineShare::Nothing;
   }
-  if (tree.is_element_named(node, "br") || drawn_in_place(tree, node)) return LineShare::Adds;
+  if (tree.is_element_named(node, "br")) return LineShare::Adds;
   const style::ElementInfo info = walk_element_info(context, state, node);
   // On the heap: a style is large, and this frame repeats at every level of the nesting checked.
   const auto style = std::make_unique<const style::ComputedStyle>(
       context.resolver->compute_style(info, parent_style, inline_style_of(tree, node), state.ancestors));
   if (style->display == DisplayMode::None) return LineShare::Nothing;
+  if (drawn_in_place(tree, node)) return LineShare::Adds;
   if (style->position == style::PositionMode::Absolute || style->position == style::PositionMode::Fixed) {
     return LineShare::PositionedOnly;
   }

@@ -68,6 +68,8 @@ std::vector<flowable::FlowableBox> layout_children_to_flowables(LayoutItems item
       flowable::InlineChild child{std::shared_ptr<const flowable::Flowable>(std::move(item.flowable)),
                                   item.vertical_align};
       child.at_line_top = item.at_line_top;
+      child.ends_line = item.ends_line;
+      child.bound_to_previous = item.bound_to_previous;
       run.push_back(std::move(child));
       continue;
     }

@@ -45,6 +45,10 @@ struct LayoutItem {
   flowable::FlowableBox flowable;
   std::optional<flowable::LengthSpec> basis;  // absent: auto
   flowable::FlexMainSizes flex_sizes;         // a flex row's; see FlexItem
+  // In a row of inline items: the line ends after this item (a kept line feed), or the item stays on the line of
+  // the one before it (text that does not wrap). See flowable::InlineChild.
+  bool ends_line = false;
+  bool bound_to_previous = false;
 };
 
 // What a flex container reads of one item's own style beside its factors: the basis and the row's sizes.
@@ -125,9 +129,6 @@ struct WalkState {
   // The rows of each CSS table built so far, by table id: a row's number names its structure element and its
   // cells' over every page they are drawn on.
   std::unordered_map<uint32_t, uint32_t> css_table_rows;
-  // While a pre's children are looked at: its text keeps its line feeds, so a hidden piece after its last word is
-  // no room at a line's end to pass over but may hold whole lines, which keep their height.
-  bool in_pre_text = false;
   SiblingInfoCache sibling_cache;
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
   ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk

@@ -21,16 +21,6 @@ using style::WhiteSpaceMode;
 
 namespace {
 
-bool preserves_spaces(WhiteSpaceMode mode) {
-  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
-         mode == WhiteSpaceMode::PreserveSpaces;
-}
-
-bool keeps_line_feeds(WhiteSpaceMode mode) {
-  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
-         mode == WhiteSpaceMode::PreLine;
-}
-
 LayoutItem spacer_item(Pt height, const style::ComputedStyle& style) {
   LayoutItem item;
   item.flowable = std::make_unique<flowable::Spacer>(height);
@@ -57,7 +47,7 @@ LayoutItems one(LayoutItem item) {
 }  // namespace
 
 flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle& style,
-                                    std::optional<std::string_view> role, const WalkContext& context, bool pre,
+                                    std::optional<std::string_view> role, const WalkContext& context,
                                     bool transform) {
   if (transform) {
     const auto start = walk_clock(context);
@@ -68,9 +58,9 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
   std::shared_ptr<const flowable::BreakAnywhereRanges> anywhere_ranges;
   if (context.inline_word_breaks) {
     anywhere_ranges =
-        take_break_marks(text, style_breaks_anywhere(style), !pre && !preserves_spaces(style.white_space));
+        take_break_marks(text, style_breaks_anywhere(style), !white_space_preserves_spaces(style.white_space));
   }
-  if ((pre || keeps_line_feeds(style.white_space)) && !text.empty() && text.back() == '\n') text.pop_back();
+  if (white_space_keeps_line_feeds(style.white_space) && !text.empty() && text.back() == '\n') text.pop_back();
   flowable::TextStyle text_style = style.to_text_style();
   if (style.overflow == style::OverflowMode::Visible) text_style.text_overflow = flowable::TextOverflowMode::Clip;
   {
@@ -82,8 +72,8 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
   flowable::Paragraph paragraph = flowable::Paragraph(std::move(text)).with_style(std::move(text_style));
   paragraph.text_align = text_align_from_style(style);
   paragraph.text_align_last = text_align_last_from_style(style).value_or(flowable::kAlignLastAuto);
-  paragraph.preserve_spaces = pre || preserves_spaces(style.white_space);
-  paragraph.no_wrap = pre || style.text_wrap_mode == style::TextWrapMode::NoWrap;
+  paragraph.preserve_spaces = white_space_preserves_spaces(style.white_space);
+  paragraph.no_wrap = style.text_wrap_mode == style::TextWrapMode::NoWrap;
   paragraph.anywhere_ranges = std::move(anywhere_ranges);
   paragraph.pagination_record = pagination_of(style);
   if (paragraph.is_vertical() && context.walk_height && context.resolver) {
@@ -205,7 +195,7 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
   };
   // Where white space is kept, a line feed between two pieces breaks their line: they stay apart as built below.
   const bool white_space_collapses =
-      !preserves_spaces(style.white_space) && !keeps_line_feeds(style.white_space);
+      !white_space_preserves_spaces(style.white_space) && !white_space_keeps_line_feeds(style.white_space);
   size_t i = 0;
   while (i < children.size()) {
     // A br after the line's content ends that line: the run after it starts on the next without a blank line.
@@ -347,26 +337,51 @@ LayoutItem row_blank(const style::ComputedStyle& style, const WalkContext& conte
   return blank;
 }
 
+// The lines of a text whose line feeds are kept, each line's text without its line feed. Where the text carries
+// break marks (break_marks.h), a line that ends inside a marked element opens the next with that element's mark,
+// as each line becomes a paragraph of its own that starts in the style's own state.
+std::vector<std::string> kept_lines(std::string_view text, bool marks, bool style_on) {
+  std::vector<std::string> lines(1);
+  bool on = style_on;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      lines.emplace_back();
+      if (marks && on != style_on) lines.back() += on ? kBreakAnywhereOnUtf8 : kBreakAnywhereOffUtf8;
+      continue;
+    }
+    if (marks && text.substr(i).starts_with(kBreakAnywhereOnUtf8)) on = true;
+    if (marks && text.substr(i).starts_with(kBreakAnywhereOffUtf8)) on = false;
+    lines.back() += text[i];
+  }
+  return lines;
+}
+
 LayoutItems inline_row_items(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, bool own_text) {
   const DomTree& tree = *context.tree;
-  const bool collapses = !preserves_spaces(style.white_space);
+  const bool collapses = !white_space_preserves_spaces(style.white_space);
+  // Where white space keeps its line feeds, each one (and each br) ends its line of the row. Where the text does
+  // not wrap either (white-space: pre), the pieces of a line stay on it however wide it grows, as its words do.
+  const bool line_feeds = white_space_keeps_line_feeds(style.white_space);
+  const bool bound = line_feeds && style.text_wrap_mode == style::TextWrapMode::NoWrap;
   std::optional<Pt> space;
-  const auto space_width = [&] {
+  std::optional<Pt> line_height;
+  const auto measure = [&] {
     if (!space) {
       // Measured only: not a text of the document, so nothing goes to the missing-glyph report.
       flowable::Paragraph probe = flowable::Paragraph(" ").with_style(style.to_text_style());
       if (context.fonts) probe = std::move(probe).with_font_registry(context.fonts);
       space = probe.measure_text_width(" ");
+      line_height = probe.line_height();
     }
-    return *space;
   };
   // The children tested and built one by one share styles as collect_children's do (a row of thousands of
   // hidden pieces alike is styled once).
   const ChildStyleShareScope share(state, style);
   LayoutItems out;
-  bool gap = false;      // white space since the last piece
-  bool flowed = false;   // some piece in the flow is out already
+  bool gap = false;         // white space since the last piece
+  bool flowed = false;      // some piece in the flow is out already, in this line
+  bool line_start = true;   // nothing is out yet in this line of the row
   // White space parts two pieces in the flow; beside a box taken out of it alone (a hidden check box before its
   // label) it collapses away, as at a line's start.
   const auto add = [&](LayoutItems items) {
@@ -374,21 +389,65 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
       return item.flowable && !item.flowable->out_of_flow();
     });
     if (gap && flowed && flows && collapses) {
+      measure();
       LayoutItem blank;
       blank.kind = ItemKind::Inline;
-      blank.flowable = std::make_unique<flowable::BlankBox>(Size{space_width(), Pt{}});
+      blank.flowable = std::make_unique<flowable::BlankBox>(Size{*space, Pt{}});
       out.push_back(std::move(blank));
     }
     if (flows) gap = false;
     flowed = flowed || flows;
-    for (LayoutItem& item : items) out.push_back(std::move(item));
+    // A line that does not wrap binds each piece to the one before it; the row's first piece may still start a
+    // line where this row stands inside another (a code element's pieces in a paragraph's line). Pieces bound
+    // within themselves stay so.
+    for (LayoutItem& item : items) {
+      if (bound && !line_start) item.bound_to_previous = true;
+      line_start = false;
+      out.push_back(std::move(item));
+    }
+  };
+  // A kept line feed: the line ends here, as tall as a line of the text when nothing else stands in it.
+  const auto end_line = [&] {
+    measure();
+    LayoutItem end;
+    end.kind = ItemKind::Inline;
+    end.flowable = std::make_unique<flowable::BlankBox>(Size{Pt{}, *line_height});
+    end.ends_line = true;
+    end.bound_to_previous = bound && !line_start;
+    out.push_back(std::move(end));
+    gap = false;
+    flowed = false;
+    line_start = true;
+  };
+  // Text of the row in its own style: one paragraph, or where line feeds are kept one for each line of it.
+  const auto add_text = [&](std::string text) {
+    if (!line_feeds || text.find('\n') == std::string::npos) {
+      if (!text.empty()) add(one(paragraph_item(build_paragraph(std::move(text), style, "P", context))));
+      return;
+    }
+    std::vector<std::string> lines = kept_lines(text, context.inline_word_breaks, style_breaks_anywhere(style));
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (k > 0) end_line();
+      if (!lines[k].empty() && !only_break_marks(lines[k])) {
+        add(one(paragraph_item(build_paragraph(std::move(lines[k]), style, "P", context))));
+      }
+    }
+  };
+  const auto add_node = [&](NodeId node) {
+    if (line_feeds && tree.kind(node) == NodeKind::Text) {
+      add_text(normalize_text(tree.text(node), style.white_space));
+    } else if (tree.is_element_named(node, "br")) {
+      end_line();
+    } else {
+      add(node_to_flowables(node, style, state, context));
+    }
   };
   size_t i = 0;
   while (i < children.size()) {
     size_t pieces = 0;
     const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     if (j == i) {
-      add(node_to_flowables(children[i], style, state, context));
+      add_node(children[i]);
       ++i;
       continue;
     }
@@ -398,18 +457,13 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     if (starts_with_space(raw)) gap = true;
     if (pieces >= 2 && !only_positioned_boxes_among(run, style, state, context)) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
-      std::string text = extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state);
-      if (!text.empty()) {
-        LayoutItems one_item;
-        one_item.push_back(paragraph_item(build_paragraph(std::move(text), style, "P", context)));
-        add(std::move(one_item));
-      }
+      add_text(extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state));
     } else {
       // Positioned pieces built one by one: white space after one in the flow (a label moved by relative
       // offsets) parts it from the next, as between runs.
       for (NodeId node : run) {
         if (flowed && tree.kind(node) == NodeKind::Text && ends_with_space(tree.text(node))) gap = true;
-        add(node_to_flowables(node, style, state, context));
+        add_node(node);
       }
     }
     if (ends_with_space(raw)) gap = true;
@@ -424,9 +478,9 @@ LayoutItems inject_pseudo_parts_in_row(const PseudoParts& pseudo, LayoutItems ch
                                        const style::ComputedStyle& style, const WalkContext& context) {
   if (pseudo.before == nullptr || pseudo.after == nullptr) return children;
   const LayoutItems& after = pseudo.after->live_items();
-  // Generated text standing apart from the row (shown where the element's text is not) keeps the white space
-  // that parts it from the row: " (end)" after a hidden word starts a space after the word's room.
-  if (pseudo.hold_box() && !pseudo.boxed() && !children.empty() && !preserves_spaces(style.white_space)) {
+  // Generated text in the row's line keeps the white space that parts it from the row, as between two pieces of
+  // the row: "Note: " before a line holding a hidden word, " (end)" after the word's room.
+  if (!pseudo.boxed() && !children.empty() && !white_space_preserves_spaces(style.white_space)) {
     if (!pseudo.before->empty() && pseudo.before_text != nullptr && ends_with_space(*pseudo.before_text)) {
       children.insert(children.begin(), row_blank(style, context));
     }
@@ -483,20 +537,40 @@ LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyl
   return container_flowables_with_role(std::move(items), style, role, context.bundle.get());
 }
 
-LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                      const PseudoParts& pseudo, const WalkState* walk) {
+LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, WalkState& state, const WalkContext& context,
+                      const PseudoParts& pseudo) {
+  const DomTree& tree = *context.tree;
+  // Its children are looked at as a line's are: what an author's rule hides there (display: none, a label
+  // clipped to nothing) adds no text, and a piece drawn where the text is not (hidden by visibility) or the
+  // reverse is told apart.
+  bool shown_apart = false;
+  {
+    const ChildStyleShareScope share(state, style);
+    for (NodeId child : tree.children(element)) {
+      if (!tree.is_element(child) || tree.is_element_named(child, "br")) continue;
+      const ChildInLine look = child_in_line(child, style, state, context);
+      shown_apart = shown_apart || (!look.passed_over() && look.visibility_apart);
+    }
+  }
+  if (shown_apart && inline_or_replaced_children_only(element, style, state, context, /*line_breaks=*/true)) {
+    // Such a piece keeps its room undrawn in its line, as in running text: the pre's content is a row of inline
+    // items, its lines ended where its white space keeps a line feed.
+    return container_flowables_with_role(
+        inject_pseudo_parts_in_row(pseudo, inline_row_children(element, style, state, context), style, context),
+        style, "Code", context.bundle.get());
+  }
+  // Otherwise its text as one paragraph, white space as its style says, the generated text of the elements in it
+  // among their words.
+  std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
   const auto start = walk_clock(context);
-  std::string text = extract_text(*context.tree, element, WhiteSpaceMode::Pre, nullptr, walk);
+  std::string text = extract_text(tree, element, style.white_space, hook_of(generated), &state);
   log_walk_span(context, "story.text.extract", start);
   // Generated text shown where the pre's text is not (or the reverse) keeps its own visibility beside it.
   const bool apart = pseudo.hold_box() && !pseudo.boxed();
   if (!apart) text = join_pseudo_text(std::move(text), style, pseudo, context);
   if (text.empty() && !apart) return container_flowables_with_role({}, style, std::nullopt, context.bundle.get());
   const auto code_of = [&](std::string code_text) {
-    flowable::Paragraph code = build_paragraph(std::move(code_text), style, "Code", context, /*pre=*/true);
-    // A pre whose author lets it wrap (white-space: pre-wrap, break-spaces) breaks long lines at its content edge.
-    code.no_wrap = style.text_wrap_mode == style::TextWrapMode::NoWrap;
-    return paragraph_item(std::move(code));
+    return paragraph_item(build_paragraph(std::move(code_text), style, "Code", context));
   };
   if (apart) {
     LayoutItems row;

@@ -13,10 +13,10 @@
 namespace vellumdex::html {
 
 // The paragraph of a text in a style: transform, text style (no ellipsis when overflow is visible), alignment,
-// white-space behaviour, pagination, registry and role. `pre` forces preserved spaces and no wrapping.
+// white-space behaviour, pagination, registry and role.
 flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle& style,
                                     std::optional<std::string_view> role, const WalkContext& context,
-                                    bool pre = false, bool transform = true);
+                                    bool transform = true);
 
 // A block item holding the paragraph, with the default flex values.
 LayoutItem paragraph_item(flowable::Paragraph paragraph);
@@ -64,7 +64,9 @@ LayoutItems children_with_pseudo(NodeId node, const style::ComputedStyle& style,
 
 // The children of an element holding only inline content and replaced or atomic pieces (images, inline-blocks,
 // hidden inline text), as one row of inline items: each run of text between the pieces is one paragraph, and
-// white space between pieces in the source keeps a space-wide blank between them.
+// white space between pieces in the source keeps a space-wide blank between them. Where the element's white
+// space keeps line feeds, each one (and each br) ends its line of the row, every line of text a paragraph of its
+// own; where its text does not wrap either, the pieces of a line stay on it.
 // The element's ::before and ::after items around its row of inline items; generated text that shows where the
 // element's text does not keeps the white space between it and the row.
 LayoutItems inject_pseudo_parts_in_row(const PseudoParts& pseudo, LayoutItems children,
@@ -82,10 +84,12 @@ LayoutItems inline_row_nodes(std::span<const NodeId> nodes, const style::Compute
 // `pseudo` adds the element's ::before / ::after text to the paragraph, or its items around the children.
 LayoutItems heading_or_paragraph_items(NodeId element, const style::ComputedStyle& style, std::string_view role,
                                        WalkState& state, const WalkContext& context, const PseudoParts& pseudo = {});
-// pre: its text as one preserved, unwrapped paragraph with role Code in a box without role. `walk`: the children
-// its tests found undisplayed add nothing.
-LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
-                      const PseudoParts& pseudo = {}, const WalkState* walk = nullptr);
+// pre: its text as one paragraph with role Code in a box without role, its white space as its style says and
+// the generated text of the elements in it among their words; what an author's rule does not display adds
+// nothing. Where a piece of it is drawn where its text is not (hidden by visibility) or the reverse, it is a row
+// of inline items in a box with role Code instead, a line of the row ending at each line feed its style keeps.
+LayoutItems pre_items(NodeId element, const style::ComputedStyle& style, WalkState& state, const WalkContext& context,
+                      const PseudoParts& pseudo = {});
 // A listed block tag whose children are all inline: one paragraph (role by tag) in a box. The box takes
 // `box_role` (L for dl) only when there is no text: a list element may not hold a paragraph.
 // `inline_text` is the element's text when the caller has it already (inline_text_with_line_breaks).

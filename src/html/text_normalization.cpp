@@ -133,6 +133,16 @@ std::string normalize_text(std::string_view text, WhiteSpaceMode mode) {
   return collapse_white_space(text, false);
 }
 
+bool white_space_preserves_spaces(WhiteSpaceMode mode) {
+  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
+         mode == WhiteSpaceMode::PreserveSpaces;
+}
+
+bool white_space_keeps_line_feeds(WhiteSpaceMode mode) {
+  return mode == WhiteSpaceMode::Pre || mode == WhiteSpaceMode::PreWrap || mode == WhiteSpaceMode::BreakSpaces ||
+         mode == WhiteSpaceMode::PreLine;
+}
+
 std::string apply_text_transform(std::string_view text, style::TextTransformMode mode) {
   using style::TextTransformMode;
   switch (mode) {

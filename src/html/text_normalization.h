@@ -11,6 +11,10 @@ namespace vellumdex::html {
 // become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
 // single line feeds under pre-line) and trim the ends.
 std::string normalize_text(std::string_view text, style::WhiteSpaceMode mode);
+// Whether the mode keeps spaces as written (pre, pre-wrap, break-spaces, preserve-spaces), and whether it keeps
+// line feeds, each one ending its line (pre, pre-wrap, break-spaces, pre-line).
+bool white_space_preserves_spaces(style::WhiteSpaceMode mode);
+bool white_space_keeps_line_feeds(style::WhiteSpaceMode mode);
 // Full Unicode case mappings (root locale); capitalize upper-cases the first character after white space.
 std::string apply_text_transform(std::string_view text, style::TextTransformMode mode);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "style/computed_style.h"
 
 namespace vellumdex::style {
@@ -24,10 +26,17 @@ bool includes_word(std::string_view value, std::string_view word) {
   return false;
 }
 
-bool attribute_matches(const AttrSelector& sel, std::string_view v) {
+bool attribute_matches(const AttrSelector& sel, std::string_view value) {
   if (sel.op == AttrOperator::Exists) return true;
   if (!sel.value) return false;
-  const std::string_view want = *sel.value;
+  // Under the `i` flag both sides compare in one ASCII case.
+  std::string lowered_value, lowered_want;
+  if (sel.ignore_case) {
+    lowered_value = ascii_case::lower(value);
+    lowered_want = ascii_case::lower(*sel.value);
+  }
+  const std::string_view v = sel.ignore_case ? std::string_view(lowered_value) : value;
+  const std::string_view want = sel.ignore_case ? std::string_view(lowered_want) : std::string_view(*sel.value);
   switch (sel.op) {
     case AttrOperator::Exists: return true;
     case AttrOperator::Equals: return v == want;

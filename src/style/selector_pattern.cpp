@@ -103,6 +103,7 @@ AttrSelector attr_from_css(const CssSimple& s) {
     case css::AttrOperator::Substring: a.op = AttrOperator::Substring; break;
   }
   if (a.op != AttrOperator::Exists) a.value = s.value;
+  a.ignore_case = s.case_flag == css::AttrCase::Insensitive;
   return a;
 }
 

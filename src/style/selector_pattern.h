@@ -28,6 +28,7 @@ struct AttrSelector {
   std::string name;                  // ASCII-lower-cased, never empty
   std::optional<std::string> value;  // case kept
   AttrOperator op = AttrOperator::Exists;
+  bool ignore_case = false;  // the `i` flag: the value compared in any ASCII case
   bool operator==(const AttrSelector&) const = default;
 };
 

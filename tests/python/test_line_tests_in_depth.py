@@ -12,7 +12,7 @@ FONTS = ["/usr/share/fonts/truetype/dejavu"]
 CSS = (".h{visibility:hidden} .v{visibility:visible} .skip{position:absolute;top:0;left:0} "
        ".sr{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0,0,0,0)} "
        ".rel{position:relative;left:4px} .far{position:absolute;top:200px;left:0} .cp{clip-path:inset(50%)} .t{display:inline} .t::after{content:':'} "
-       ".gone{display:none} ")
+       ".gone{display:none} .lt a[href]::after{content:' (' attr(href) ')'} ")
 PICTURE = "<img width=4 height=4 src='data:,'>"
 
 
@@ -39,6 +39,17 @@ SHAPES = {
     "a pre around hidden pieces": (
         lambda d: "<pre>Code " + nest(d, "more<span class=sr>label</span><span class=gone>gone</span>") + " end</pre>",
         ["Code", "more", "end"]),
+    # A pre whose hidden piece keeps its room in a row of lines, and one spelling out a link's target.
+    "a pre around a piece hidden by visibility": (
+        lambda d: "<pre>Code " + nest(d, "more <span class=h>hid</span>\nnext") + " end</pre>",
+        ["Code", "more", "next", "end"]),
+    "a pre around a link with generated text": (
+        lambda d: "<pre class=lt>Code " + nest(d, "<a href=t>link</a>", tag="b") + " end</pre>",
+        ["Code", "link", "(t)", "end"]),
+    # What a rule does not display deep inside a line's inline elements ends nothing.
+    "inline elements around an image not displayed": (
+        lambda d: "<p>Text " + nest(d, "more <img class=gone width=4 height=4 src='data:,'> word") + " end</p>",
+        ["Text", "more", "word", "end"]),
     # Each level a line of pictures between blocks, and an inline title with generated text beside its note.
     "blocks holding pictures between blocks": (
         lambda d: "".join(f"<div><p class=t>Note</p> {PICTURE} {PICTURE}" for _ in range(d)) + "<p>Body</p>" +

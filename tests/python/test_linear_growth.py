@@ -123,6 +123,13 @@ HIDDEN_PIECES = {
     "lines each ending in a hidden pilcrow": lambda n: (
         "<p>" + "".join(f"line{i} <a class=h>\u00b6</a><br>" for i in range(n)) + "</p>",
         [f"line{i}" for i in range(n)]),
+    # A pre's lines, each numbered by a hidden span and ending in a link whose target generated text spells out.
+    "pre lines each numbered by a hidden span": lambda n: (
+        "<pre class=lt>" + "\n".join(f"<span class=h>{i}</span> line{i} <a href=t>go</a>" for i in range(n)) + "</pre>",
+        [w for i in range(n) for w in (f"line{i}", "go", "(t)")]),
+    "words each beside an input not displayed": lambda n: (
+        "<p>" + "".join(f"w{i}<input class=h style='display:none'> " for i in range(n)) + "</p>",
+        [f"w{i}" for i in range(n)]),
 }
 
 
@@ -132,7 +139,7 @@ def test_each_hidden_piece_is_told_apart_once(tmp_path, make, hide):
     seen = {}
     for n in (1000, 2000):
         html, words = make(n)
-        pdf, records = render_with_perf(tmp_path, html, f".h{{{hide}}}")
+        pdf, records = render_with_perf(tmp_path, html, f".h{{{hide}}} .lt a[href]::after{{content:' (' attr(href) ')'}}")
         seen[n] = sum(r["counts"]["visited"] for r in records if r.get("name") == "story.line_pieces")
         # (Pieces set as a row of boxes: pdftotext may read a page's lines in another order.)
         assert sorted(pdf_text(tmp_path, pdf).split()) == sorted(words)

@@ -1,8 +1,9 @@
 #pragma once
 // InlineBlockLayoutFlowable: a run of inline-level boxes set side by side in lines, like words in a paragraph.
 // Each child keeps its own size, a box of auto width shrinking to fit its content; a child that does not fit on
-// the current line starts a new one; each child is aligned vertically within its line. A row of several lines
-// splits between lines.
+// the current line starts a new one, unless it is bound to the child before it; a child may end its line (a
+// forced break: a line feed of text whose white space is kept). Each child is aligned vertically within its
+// line. A row of several lines splits between lines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,11 @@ struct InlineChild {
   int64_t kept_for_row_width = -1;
   Pt kept_width{};
   bool at_line_top = false;
+  // The line ends after this child, as a forced line break ends it.
+  bool ends_line = false;
+  // The child stays on the line of the child before it however wide the line grows (text that does not wrap
+  // running on beside a picture or a hidden piece).
+  bool bound_to_previous = false;
 };
 
 struct InlineItemLayout {
@@ -94,8 +100,8 @@ class InlineBlockLayoutFlowable final : public FlowableClone<InlineBlockLayoutFl
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
   std::optional<Pt> intrinsic_width() const override;
-  // The children side by side (max-content) and the widest child (min-content: lines break between children);
-  // none when a child has none.
+  // The widest line of children side by side between forced breaks (max-content) and the widest child, or run of
+  // children bound together (min-content: lines break between the others); none when a child has none.
   std::optional<IntrinsicWidths> intrinsic_widths() const override;
   // The last line of text of the boxes of its last line, below the lines before it.
   std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;

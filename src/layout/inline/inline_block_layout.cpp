@@ -112,7 +112,7 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     Pt x;
     if (!line.items.empty()) {
       x = cursor + gap;
-      if (x + s.width > W) {
+      if (x + s.width > W && !child.bound_to_previous) {
         close_line();
         x = Pt{};
       }
@@ -125,6 +125,7 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     }
     reaches.push_back(last_line_reach(child, slot));
     line.height = types::pt_max(line.height, types::pt_max(s.height, reaches.back()));
+    if (child.ends_line) close_line();
   }
   if (!line.items.empty()) close_line();
   return out;
@@ -167,16 +168,30 @@ std::optional<Pt> InlineBlockLayoutFlowable::intrinsic_width() const { return ma
 std::optional<IntrinsicWidths> InlineBlockLayoutFlowable::intrinsic_widths() const {
   return layout_cache->intrinsic.get([&]() -> std::optional<IntrinsicWidths> {
     IntrinsicWidths out;
-    size_t counted = 0;
     const Pt spacing = types::pt_max(gap, Pt{});
+    // The line and the run of bound children under way, and how many children each holds so far.
+    Pt line;
+    Pt bound;
+    size_t in_line = 0;
+    size_t in_bound = 0;
     for (const InlineChild& child : children) {
-      if (!child.flowable || child.flowable->out_of_flow()) continue;
-      const std::optional<IntrinsicWidths> w = child.flowable->contribution_widths();
-      if (!w) return std::nullopt;
-      if (counted > 0) out.max_content += spacing;
-      out.max_content += types::pt_max(w->max_content, Pt{});
-      out.min_content = types::pt_max(out.min_content, w->min_content);
-      ++counted;
+      if (child.flowable && !child.flowable->out_of_flow()) {
+        const std::optional<IntrinsicWidths> w = child.flowable->contribution_widths();
+        if (!w) return std::nullopt;
+        if (in_line > 0) line += spacing;
+        line += types::pt_max(w->max_content, Pt{});
+        ++in_line;
+        if (!child.bound_to_previous) in_bound = 0;
+        bound = in_bound > 0 ? bound + spacing + w->min_content : w->min_content;
+        ++in_bound;
+        out.max_content = types::pt_max(out.max_content, line);
+        out.min_content = types::pt_max(out.min_content, bound);
+      }
+      if (child.ends_line) {
+        line = Pt{};
+        in_line = 0;
+        in_bound = 0;
+      }
     }
     return out;
   });

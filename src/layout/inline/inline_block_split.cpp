@@ -50,9 +50,15 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
   for (const InlineItemLayout& item : line.items) {
     const InlineChild& whole = children[item.child_index];
     const std::shared_ptr<const Flowable>& child = whole.flowable;
+    // Both parts keep where the line may break: the rest's first line ends where this one did.
+    const auto keeping_breaks = [&](InlineChild part) {
+      part.ends_line = whole.ends_line;
+      part.bound_to_previous = whole.bound_to_previous;
+      return part;
+    };
     if (item.height <= H) {
-      first.push_back(InlineChild{child, VerticalAlign::Top});
-      rest.push_back(InlineChild{blank(item), VerticalAlign::Top});
+      first.push_back(keeping_breaks(InlineChild{child, VerticalAlign::Top}));
+      rest.push_back(keeping_breaks(InlineChild{blank(item), VerticalAlign::Top}));
       if (item.height > Pt{}) progress = true;
       continue;
     }
@@ -66,16 +72,16 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
       if (first_h <= H || frame::oversized_first_part_allowed()) {
         if (first_h > Pt{}) progress = true;
         const int64_t row = W.to_millis();
-        first.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)), VerticalAlign::Top,
-                                    row, slot});
-        rest.push_back(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)), VerticalAlign::Top,
-                                   row, slot});
+        first.push_back(keeping_breaks(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)),
+                                                   VerticalAlign::Top, row, slot}));
+        rest.push_back(keeping_breaks(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)),
+                                                  VerticalAlign::Top, row, slot}));
         continue;
       }
     }
     // A box that cannot be cut here moves whole to the next part.
-    first.push_back(InlineChild{blank(item), VerticalAlign::Top});
-    rest.push_back(InlineChild{child, VerticalAlign::Top});
+    first.push_back(keeping_breaks(InlineChild{blank(item), VerticalAlign::Top}));
+    rest.push_back(keeping_breaks(InlineChild{child, VerticalAlign::Top}));
   }
   if (!progress) return std::nullopt;
   const size_t next = layout.lines.size() > 1 ? layout.lines[1].items.front().child_index : children.size();

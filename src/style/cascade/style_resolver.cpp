@@ -61,6 +61,8 @@ std::string built_in_sheet() {
       "    head, title, meta, link, base, script, style, template, [hidden], input[type=hidden i] { display: none; }\n"
       "    /* A dialog nobody opened and a popover are shown only by script. */\n"
       "    dialog:not([open]), [popover]:not(dialog[open]) { display: none; }\n"
+      "    /* An svg's display attribute is read as its own elements' are (an icon sprite sheet's symbols). */\n"
+      "    svg[display~=none i] { display: none; }\n"
       "    ";
   return sheet;
 }

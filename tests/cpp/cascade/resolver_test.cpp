@@ -50,7 +50,7 @@ StyleResolver build(std::string_view css, std::optional<std::pair<Pt, Pt>> vp = 
 }
 
 // Style rules of the built-in sheet: the document's rules are numbered after them.
-constexpr std::size_t kBuiltInRules = 21;
+constexpr std::size_t kBuiltInRules = 22;
 
 // Entries made from the document sheet.
 std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rules) {
@@ -61,11 +61,11 @@ std::vector<const RuleEntry*> document_entries(const std::vector<RuleEntry>& rul
 }
 
 TEST(StyleResolver, BuiltInSheet) {
-  EXPECT_EQ(user_agent_style_sheet().size(), 1795u);
+  EXPECT_EQ(user_agent_style_sheet().size(), 1943u);
   const Logged empty("   \n ");
-  EXPECT_EQ(empty.of_type("css.rule").size(), 94u);
+  EXPECT_EQ(empty.of_type("css.rule").size(), 95u);
   const StyleResolver& r = *empty.resolver;
-  EXPECT_EQ(r.normal_rules.size(), 94u);
+  EXPECT_EQ(r.normal_rules.size(), 95u);
   EXPECT_TRUE(r.important_rules.empty());
   for (const auto& e : r.normal_rules) EXPECT_LT(e.order, kBuiltInRules);
   // Built-in rules weigh nothing against the document's: any document rule on the same property wins.
@@ -223,7 +223,7 @@ TEST(StyleResolver, DebugLinesAndCounters) {
       "@keyframes spin { from { width: 0 } 50% { width: 1px } to { width: 2px } } "
       "@starting-style { p { width: 1px } } @media (foo) { p { width: 1px } } @media screen { }");
   const auto rules = l.of_type("css.rule");
-  ASSERT_EQ(rules.size(), 96u);
+  ASSERT_EQ(rules.size(), 97u);
   EXPECT_EQ(std::vector<std::string>(rules.end() - 2, rules.end()), (std::vector<std::string>{
                                        R"({"type":"css.rule","selector":"h1 + p","parsed":true})",
                                        R"({"type":"css.rule","selector":"a[title=\"x\\\"y\"]","parsed":true})"}));

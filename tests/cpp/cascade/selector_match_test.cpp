@@ -213,6 +213,11 @@ TEST(SelectorMatch, Attributes) {
       {"[x=y]", "x", "Y", false},                 {"[x$=z]", "x", "abz", true},
       {"[x*=bc]", "x", "abcd", true},             {"[title='a b']", "title", "a b", true},
       {"[title='a b']", "title", "a", false},     {"[data-x]", "data-y", "", false},
+      // The i flag compares in any ASCII case, under every operator; s and no flag keep the case.
+      {"[x=y i]", "x", "Y", true},                {"[type=hidden i]", "type", "HIDDEN", true},
+      {"[x=Y s]", "x", "y", false},               {"[display~=none i]", "display", " None ", true},
+      {"[display~=none i]", "display", "nonE block", true}, {"[lang|=EN i]", "lang", "en-gb", true},
+      {"[x^=ab i]", "x", "ABc", true},            {"[x*=\u00e9 i]", "x", "\u00c9", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(matches_with_pseudo(pat(c.selector), with(c.name, c.value), kNone, PseudoElement::None), c.match)

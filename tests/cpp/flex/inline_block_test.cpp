@@ -106,6 +106,41 @@ TEST(InlineBlock, BoxesOfAutoWidthShrinkToFit) {
   EXPECT_EQ(known.intrinsic_widths(), (IntrinsicWidths{pt(30), pt(80)}));
 }
 
+// Text whose white space keeps its line feeds: a child may end its line, and one bound to the child before it stays
+// on that line however wide it grows.
+TEST(InlineBlock, ForcedBreaksAndBoundChildren) {
+  const auto with = [](InlineChild kid, bool ends, bool bound) {
+    kid.ends_line = ends;
+    kid.bound_to_previous = bound;
+    return kid;
+  };
+  const InlineBlockLayoutFlowable row = InlineBlockLayoutFlowable::new_pt(
+      {with(child("a", 40, 10), false, false), with(child("end1", 0, 12), true, true),
+       with(child("empty", 0, 12), true, false), with(child("b", 60, 10), false, false),
+       with(child("c", 90, 10), false, true), with(child("d", 30, 10), false, false)},
+      Pt{}, {});
+  // At 100 pt: a, the empty line, then b and c bound past the edge, and d wraps.
+  EXPECT_THAT(draw_all(row, Pt{}, Pt{}, pt(100), kUnbounded),
+              ElementsAre("a@0,0 40x10", "end1@40,0 0x12", "empty@0,12 0x12", "b@0,24 60x10", "c@60,24 90x10",
+                          "d@0,34 30x10"));
+  // A break at the very end makes no empty line after it.
+  EXPECT_EQ(InlineBlockLayoutFlowable::new_pt({with(child("a", 40, 10), true, false)}, Pt{}, {})
+                .cached_layout(pt(100)).lines.size(), 1u);
+  // max-content: the widest line between breaks; min-content: the widest run of bound children.
+  const InlineBlockLayoutFlowable known = InlineBlockLayoutFlowable::new_pt(
+      {InlineChild{share(Box("a", pt(0), pt(10)).widths(pt(20), pt(40)))},
+       with(InlineChild{share(Box("end", pt(0), pt(10)).widths(Pt{}, Pt{}))}, true, false),
+       InlineChild{share(Box("b", pt(0), pt(10)).widths(pt(25), pt(25)))},
+       with(InlineChild{share(Box("c", pt(0), pt(10)).widths(pt(15), pt(30)))}, false, true)},
+      Pt{}, {});
+  EXPECT_EQ(known.intrinsic_widths(), (IntrinsicWidths{pt(40), pt(55)}));
+  // Split in the third line, the rest's first line still ends where the row's did.
+  auto parts = row.split(pt(100), pt(30));
+  ASSERT_TRUE(parts);
+  EXPECT_THAT(draw_all(*parts->rest, Pt{}, Pt{}, pt(100), kUnbounded),
+              ElementsAre("b@0,0 60x10", "c@60,0 90x10", "d@0,10 30x10"));
+}
+
 // An out-of-flow child is skipped by the intrinsic width, even one without a width of its own.
 class OutOfFlow final : public FlowableClone<OutOfFlow> {
  public:
