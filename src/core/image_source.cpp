@@ -79,13 +79,12 @@ std::optional<DataUriBytes> parse_data_uri_bytes(std::string_view source) {
 }
 
 std::string display_source_uri(std::string_view source) {
-  const auto parsed = parse_data_uri_bytes(source);
-  if (!parsed) return std::string(source);
-  const size_t comma = source.find(',');
-  if (ascii_case::lower(source.substr(0, comma + 1)).find(";base64,") != std::string::npos) {
-    return "data:" + parsed->media_type + ";base64,<payload>";
-  }
-  return "data:" + parsed->media_type + ",<payload>";
+  // A payload may be megabytes long, and says nothing to a reader; one that does not decode neither.
+  const auto parts = data_uri::split_data_uri(source);
+  if (!parts) return std::string(source);
+  const std::string media_type = parts->media_type.empty() ? "application/octet-stream" : std::string(parts->media_type);
+  if (ascii_case::lower(parts->header).ends_with(";base64")) return "data:" + media_type + ";base64,<payload>";
+  return "data:" + media_type + ",<payload>";
 }
 
 namespace {
@@ -130,10 +129,18 @@ ResolvedAsset resolve_image_asset_reading(const AssetBundle* bundle, std::string
     t.error = std::string(kEmptySourceError);
     return out;
   }
-  if (auto uri = parse_data_uri_bytes(source)) {
+  // A data: URL is never a file name, even one that does not decode.
+  if (data_uri::starts_with_data_scheme(source)) {
     t.resolved_via = std::string(kViaDataUri);
     t.source_uri = display_source_uri(source);
     t.normalized_uri = t.source_uri;
+    std::optional<DataUriBytes> uri = parse_data_uri_bytes(source);
+    if (!uri) {
+      t.content_kind = std::string(kContentUnknown);
+      t.render_mode = std::string(kRenderUnresolved);
+      t.error = std::string(data_uri::split_data_uri(source) ? kDataUriNotBase64Error : kDataUriWithoutCommaError);
+      return out;
+    }
     set_content(t, content_kind_for(uri->media_type, source, uri->bytes));
     t.mime = std::move(uri->media_type);
     t.resolved = true;
@@ -252,6 +259,7 @@ std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::
         return std::string("nothing is fetched from the network while rendering; give it as a bundle asset");
       }
     }
+    if (t.resolved_via == kViaDataUri) return t.error.value_or("its data: URL does not decode");
     return "it cannot be read: " + t.error.value_or("unknown error");
   }
   if (t.content_kind == kContentSvg) {

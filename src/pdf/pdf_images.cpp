@@ -94,10 +94,11 @@ bool convert_cmyk_jpeg_to_rgb(ImageData& image) {
 
 ImageLoad load_image(std::string_view source) {
   if (data_uri::starts_with_data_scheme(source)) {
+    // One without a comma or with undecodable base64 is a broken picture, never a file name.
     if (auto uri = data_uri::decode_data_uri(source, data_uri::Base64Marker::Anywhere)) {
       return decode_image_bytes(uri->bytes);
     }
-    // A data URI without a comma or with undecodable base64 is tried as a file name, like any other text.
+    return failed(ImageFailure::Unreadable);
   }
   // Regular files only, up to the input cap: reading a FIFO or /dev/zero would never end.
   std::string bytes, error;
