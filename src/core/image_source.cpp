@@ -6,8 +6,8 @@
 #include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/data_uri.h"
-#include "core/file_read.h"
 #include "core/image_pixel_size.h"
+#include "core/source_reads.h"
 #include "core/utf8.h"
 
 namespace vellumdex::assets {
@@ -26,7 +26,7 @@ void set_content(AssetResolutionTrace& trace, std::string_view content_kind) {
 }
 
 // Enough of a file to tell its content by its signature and opening text.
-constexpr size_t kSniffBytes = 4096;
+constexpr size_t kSniffBytes = kSourceHeadBytes;
 
 // The keys of a bundle asset: its normalised name and the keys of its source.
 std::vector<std::string> asset_keys(const Asset& a) {
@@ -99,9 +99,11 @@ ResolvedAsset resolve_local_path_reading(std::string_view source, const std::str
   t.source_uri = display_source_uri(source);
   const std::string path_text = utf8::sanitize(path);
   t.normalized_uri = path_text;
-  std::string error;
-  const bool read = header_only ? file_read::read_regular_file_prefix(path, kSniffBytes, out.bytes, error)
-                                : file_read::read_regular_file(path, out.bytes, error);
+  // Through the call's record of its files: each is opened once however many readers ask.
+  const std::shared_ptr<const SourceFile> file = read_source_file(path, !header_only);
+  std::string error = file->error;
+  const bool read = file->ok;
+  if (read) out.bytes = header_only ? file->bytes.substr(0, kSniffBytes) : file->bytes;
   if (read) {
     t.mime = infer_image_mime_from_label(path_text);
     set_content(t, content_kind_for(t.mime, path_text, out.bytes));
