@@ -72,6 +72,25 @@ def main():
          '<svg width=100 height=100><pattern id=p width=10 height=10 patternUnits=userSpaceOnUse>' +
          '<rect width=1 height=1 />' * 3000 + '</pattern>' + '<rect width=5 height=5 fill="url(#p)"/>' * 3000 +
          '<text y=20>T</text></svg>')
+    # A fixed box whose absolute child runs past the page's bottom edge, below text running onto a second page: the
+    # child handed its rest on from every page, where the fixed box drew it again (11,115 pages).
+    runaway = (Path(__file__).resolve().parents[2] / "tests" / "data" / "hostile" / "runaway-pages.html").read_text()
+    case("fixed_box_handing_content_on.bin", runaway, "body{font-family:'DejaVu Sans';font-size:11pt}")
+    # Pictures named in the shapes documentation sites use and hostile ones: srcset candidates and picture sources
+    # (data URLs with commas, descriptors that do not read), percent-escaped and broken base64, bytes that are no
+    # picture in an embed and an object, an SVG nested past the compiler's depth.
+    pixel = base64.b64encode(png(2, 2, (0, 0, 200))).decode()
+    deep = ('<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">' + "<g>" * 3000 +
+            '<rect width="5" height="5"/>' + "</g>" * 3000 + "</svg>")
+    case("picture_sources_and_urls.bin",
+         f'<img srcset="data:image/png;base64,{pixel} 2x, nowhere.png 3x, x 1x 2x, , ,y (" alt="a">'
+         f'<img srcset="data:image/png;base64,{pixel} 400w" sizes="(min-width: 1px) 50vw, calc(10px)">'
+         f'<picture><source srcset="" type="image/avif"><source media="(((" srcset="nowhere.png">'
+         f'<source srcset="data:image/png;base64,{pixel}"><img alt="b"></picture>'
+         '<img src="data:image/png;base64,%' + "%".join(pixel[i:i + 1].encode().hex() for i in range(8)) +
+         pixel[8:] + '"><img src="data:image/png;base64,' + pixel[1:] + '" alt="c"><img src="data:image/png;base64">'
+         '<embed src="data:application/octet-stream;base64,AAECAw=="><object data="data:image/png,"></object>'
+         '<img src="data:image/svg+xml;base64,' + base64.b64encode(deep.encode()).decode() + '">')
     # Page sizes no PDF can hold are refused.
     for name, size in [("page_too_wide.bin", "6000in 10in"), ("page_negative.bin", "-5in 5in"),
                        ("page_huge.bin", "1e30pt 1e30pt")]:

@@ -87,25 +87,28 @@ std::vector<std::string> lookup_keys(std::string_view text) {
 }
 
 std::optional<std::string> file_uri_to_path_buf(std::string_view text) {
-  constexpr std::string_view kScheme = "file://";
-  std::string_view lead = text;
-  while (!lead.empty()) {
-    size_t i = 0;
-    const char32_t cp = utf8::decode_next(lead, i);
-    if (!utf8::is_white_space(cp)) break;
-    lead.remove_prefix(i);
-  }
+  constexpr std::string_view kScheme = "file:";
+  std::string_view rest = utf8::trim_white_space(text);
   // URL schemes are read without regard to case ("File://", "FILE://").
-  if (lead.size() < kScheme.size() || !ascii_case::equal_ignoring_case(lead.substr(0, kScheme.size()), kScheme)) {
+  if (rest.size() < kScheme.size() || !ascii_case::equal_ignoring_case(rest.substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
-  std::string_view rest = utf8::trim_white_space(text);
   rest.remove_prefix(kScheme.size());
+  // "file://localhost/..." names this machine as "file:///..." does. The other forms all name an absolute path:
+  // "file:/a.png" (one slash) and "file:a.png" as "file:///a.png" does.
+  constexpr std::string_view kLocalHost = "//localhost/";
+  if (rest.size() >= kLocalHost.size() &&
+      ascii_case::equal_ignoring_case(rest.substr(0, kLocalHost.size()), kLocalHost)) {
+    rest.remove_prefix(kLocalHost.size() - 1);
+  }
+  const bool authority = rest.starts_with("//");
+  if (authority) rest.remove_prefix(2);
   rest = rest.substr(0, rest.find('#'));
   rest = rest.substr(0, rest.find('?'));
   if (rest.empty()) return std::nullopt;
   std::string decoded = utf8::sanitize(percent_decode(rest));
   if (rest.starts_with('/')) return decoded;
+  if (!authority) return "/" + decoded;
   const size_t first = decoded.find_first_not_of('/');
   return "/" + (first == std::string::npos ? std::string() : decoded.substr(first));
 }

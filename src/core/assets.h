@@ -39,8 +39,9 @@ std::string normalize_lookup_key(std::string_view text);
 // The keys of a name or reference: its own key, and that of its path's last component (for a file URI: of the
 // path and of its last component); sorted bytewise without duplicates; empty for a blank text.
 std::vector<std::string> lookup_keys(std::string_view text);
-// The absolute local path that a "file://" URI (its scheme in any case) names (fragment and query cut off,
-// percent-decoded); none for anything else. A host part is not recognised: it becomes the first directory.
+// The absolute local path that a "file:" URL (its scheme in any case) names (fragment and query cut off,
+// percent-decoded): "file:///a.png", "file://localhost/a.png", "file:/a.png" and "file:a.png" all name /a.png; none
+// for anything else. Any other host part is not recognised: it becomes the first directory.
 std::optional<std::string> file_uri_to_path_buf(std::string_view text);
 // Whether a path names a font file the registry accepts (extension ttf or otf, any case).
 bool is_supported_font_path(std::string_view path);

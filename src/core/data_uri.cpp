@@ -35,7 +35,15 @@ std::optional<DecodedDataUri> decode_data_uri(std::string_view source, Base64Mar
   out.media_type = std::string(parts->media_type);
   // The marker, like the scheme, is read without regard to case (";BASE64").
   if (ascii_case::lower(parts->header).find(word) != std::string::npos) {
-    auto bytes = base64::decode_standard(parts->payload);
+    // Read as a URL is: tabs and line breaks are no part of it (a long payload wrapped over lines of the markup),
+    // and any character may be percent-escaped ("%2B" for "+"). What is left must be strict base64.
+    std::string text;
+    text.reserve(parts->payload.size());
+    for (char c : parts->payload) {
+      if (c != '\t' && c != '\n' && c != '\r') text += c;
+    }
+    if (text.find('%') != std::string::npos) text = percent_decode(text);
+    auto bytes = base64::decode_standard(text);
     if (!bytes) return std::nullopt;
     out.bytes = std::move(*bytes);
   } else {

@@ -29,9 +29,9 @@ struct DecodedDataUri {
   std::string bytes;
 };
 
-// Splits the source and decodes its payload: strict, canonical standard base64 when the header carries the
-// marker, otherwise the payload percent-decoded. None when the source is not a data URI or its base64 does not
-// decode.
+// Splits the source and decodes its payload: when the header carries the marker, strict, canonical standard base64
+// once the tabs and line breaks a URL never holds are dropped and percent escapes undone; otherwise the payload
+// percent-decoded. None when the source is not a data URI or its base64 does not decode.
 std::optional<DecodedDataUri> decode_data_uri(std::string_view source, Base64Marker marker);
 
 }  // namespace vellumdex::data_uri

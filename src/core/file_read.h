@@ -4,7 +4,9 @@
 // hang the engine nor exhaust its memory.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace vellumdex::file_read {
 
@@ -23,5 +25,12 @@ bool read_regular_file(const std::string& path, std::string& bytes, std::string&
 // signature without reading the rest.
 bool read_regular_file_prefix(const std::string& path, size_t prefix, std::string& bytes, std::string& error,
                               uint64_t max_bytes = kMaxInputFileBytes);
+
+// The same checks; reads the first `head` bytes and, when more follow and `wants_rest` says so of those bytes, the
+// rest through the same opening: a reader that needs a file whole only when it is of some kind opens it once.
+// `whole` says whether `bytes` holds the whole file.
+bool read_regular_file_head_then_rest(const std::string& path, size_t head,
+                                      const std::function<bool(std::string_view)>& wants_rest, std::string& bytes,
+                                      bool& whole, std::string& error, uint64_t max_bytes = kMaxInputFileBytes);
 
 }  // namespace vellumdex::file_read

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/file_read.h"
+#include "core/source_reads.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -119,6 +119,12 @@ std::optional<PixelSize> image_pixel_size(std::string_view bytes) {
 std::optional<PixelSize> image_file_pixel_size(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
   const std::string name(path);
+  // A picture the call keeps whole is sized from its bytes; one read by its head alone from the file itself.
+  if (const std::shared_ptr<const assets::SourceFile> file = assets::read_source_file(name, false); file->whole) {
+    return image_pixel_size(file->bytes);
+  } else if (!file->ok || !is_png_or_jpeg(file->bytes)) {
+    return std::nullopt;
+  }
   // Non-blocking, so that opening a pipe does not wait for a writer; only regular files are read.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -150,9 +156,8 @@ bool is_png_or_jpeg(std::string_view bytes) {
 }
 
 bool file_starts_as_png_or_jpeg(const std::string& path) {
-  constexpr size_t kSignatureBytes = 8;
-  std::string head, error;
-  return file_read::read_regular_file_prefix(path, kSignatureBytes, head, error) && is_png_or_jpeg(head);
+  const std::shared_ptr<const assets::SourceFile> file = assets::read_source_file(path, false);
+  return file->ok && is_png_or_jpeg(file->bytes);
 }
 
 std::optional<PixelSize> decodable_image_pixel_size(std::string_view bytes) {

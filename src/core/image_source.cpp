@@ -6,8 +6,8 @@
 #include "core/ascii_case.h"
 #include "core/base64.h"
 #include "core/data_uri.h"
-#include "core/file_read.h"
 #include "core/image_pixel_size.h"
+#include "core/source_reads.h"
 #include "core/utf8.h"
 
 namespace vellumdex::assets {
@@ -26,7 +26,7 @@ void set_content(AssetResolutionTrace& trace, std::string_view content_kind) {
 }
 
 // Enough of a file to tell its content by its signature and opening text.
-constexpr size_t kSniffBytes = 4096;
+constexpr size_t kSniffBytes = kSourceHeadBytes;
 
 // The keys of a bundle asset: its normalised name and the keys of its source.
 std::vector<std::string> asset_keys(const Asset& a) {
@@ -79,13 +79,12 @@ std::optional<DataUriBytes> parse_data_uri_bytes(std::string_view source) {
 }
 
 std::string display_source_uri(std::string_view source) {
-  const auto parsed = parse_data_uri_bytes(source);
-  if (!parsed) return std::string(source);
-  const size_t comma = source.find(',');
-  if (ascii_case::lower(source.substr(0, comma + 1)).find(";base64,") != std::string::npos) {
-    return "data:" + parsed->media_type + ";base64,<payload>";
-  }
-  return "data:" + parsed->media_type + ",<payload>";
+  // A payload may be megabytes long, and says nothing to a reader; one that does not decode neither.
+  const auto parts = data_uri::split_data_uri(source);
+  if (!parts) return std::string(source);
+  const std::string media_type = parts->media_type.empty() ? "application/octet-stream" : std::string(parts->media_type);
+  if (ascii_case::lower(parts->header).ends_with(";base64")) return "data:" + media_type + ";base64,<payload>";
+  return "data:" + media_type + ",<payload>";
 }
 
 namespace {
@@ -100,9 +99,11 @@ ResolvedAsset resolve_local_path_reading(std::string_view source, const std::str
   t.source_uri = display_source_uri(source);
   const std::string path_text = utf8::sanitize(path);
   t.normalized_uri = path_text;
-  std::string error;
-  const bool read = header_only ? file_read::read_regular_file_prefix(path, kSniffBytes, out.bytes, error)
-                                : file_read::read_regular_file(path, out.bytes, error);
+  // Through the call's record of its files: each is opened once however many readers ask.
+  const std::shared_ptr<const SourceFile> file = read_source_file(path, !header_only);
+  std::string error = file->error;
+  const bool read = file->ok;
+  if (read) out.bytes = header_only ? file->bytes.substr(0, kSniffBytes) : file->bytes;
   if (read) {
     t.mime = infer_image_mime_from_label(path_text);
     set_content(t, content_kind_for(t.mime, path_text, out.bytes));
@@ -130,10 +131,18 @@ ResolvedAsset resolve_image_asset_reading(const AssetBundle* bundle, std::string
     t.error = std::string(kEmptySourceError);
     return out;
   }
-  if (auto uri = parse_data_uri_bytes(source)) {
+  // A data: URL is never a file name, even one that does not decode.
+  if (data_uri::starts_with_data_scheme(source)) {
     t.resolved_via = std::string(kViaDataUri);
     t.source_uri = display_source_uri(source);
     t.normalized_uri = t.source_uri;
+    std::optional<DataUriBytes> uri = parse_data_uri_bytes(source);
+    if (!uri) {
+      t.content_kind = std::string(kContentUnknown);
+      t.render_mode = std::string(kRenderUnresolved);
+      t.error = std::string(data_uri::split_data_uri(source) ? kDataUriNotBase64Error : kDataUriWithoutCommaError);
+      return out;
+    }
     set_content(t, content_kind_for(uri->media_type, source, uri->bytes));
     t.mime = std::move(uri->media_type);
     t.resolved = true;
@@ -252,6 +261,7 @@ std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::
         return std::string("nothing is fetched from the network while rendering; give it as a bundle asset");
       }
     }
+    if (t.resolved_via == kViaDataUri) return t.error.value_or("its data: URL does not decode");
     return "it cannot be read: " + t.error.value_or("unknown error");
   }
   if (t.content_kind == kContentSvg) {

@@ -26,6 +26,11 @@ inline constexpr std::string_view kRenderUnsupported = "unsupported";
 inline constexpr std::string_view kRenderUnresolved = "unresolved";
 
 inline constexpr std::string_view kEmptySourceError = "image source is empty";
+// Why a data: URL gives no bytes, worded as the reason an image is left out.
+inline constexpr std::string_view kDataUriNotBase64Error =
+    "its data: URL says base64 but its payload is not base64 (the standard alphabet, padded with = to a multiple of "
+    "four characters)";
+inline constexpr std::string_view kDataUriWithoutCommaError = "its data: URL has no comma before its payload";
 
 struct AssetResolutionTrace {
   std::string source_uri;  // the trimmed source in display form
@@ -70,7 +75,7 @@ std::optional<std::string> image_source_problem(const AssetBundle* bundle, std::
 // Whether a source that can be read holds no picture at all, in no image encoding the engine knows (a page, a text):
 // what a frame shows without a word when it leaves it empty. Reads a file's head only.
 bool source_holds_no_picture(const AssetBundle* bundle, std::string_view source);
-// A data URI's payload replaced by "<payload>"; any other source unchanged.
+// A data URI's payload replaced by "<payload>" (one that does not decode too); any other source unchanged.
 std::string display_source_uri(std::string_view source);
 // The media type and decoded bytes of a data URI; none when it is not one or its base64 does not decode.
 std::optional<DataUriBytes> parse_data_uri_bytes(std::string_view source);

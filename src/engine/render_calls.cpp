@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/replacing_file.h"
+#include "engine/call_source_reads.h"
 #include "engine/output_files.h"
 #include "engine/render_context.h"
 #include "engine/render_pipeline.h"
@@ -161,6 +162,7 @@ Result<PdfWithPageDataAndBindings> render_with_page_data_and_template_bindings_a
 
 Result<std::vector<std::string>> render_image_pages(const VellumDex& engine, std::string_view html,
                                                     std::string_view css, uint32_t dpi) {
+  const CallSourceReads reads(engine.perf_log());
   Result<PipelineResult> result = run_pipeline(engine, html, css, nullptr, false);
   if (!result) return result.error();
   const auto start = std::chrono::steady_clock::now();

@@ -3,12 +3,14 @@
 // built from the document CSS, and the page templates built from the page geometry. This is where the engine's
 // page size and margins meet CSS @page rules, and where the page size is checked.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/result.h"
+#include "core/source_reads.h"
 #include "engine/vellum_dex.h"
 #include "layout/pagination/page_template.h"
 #include "style/cascade/style_resolver.h"
@@ -22,6 +24,8 @@ inline constexpr int64_t kMaxPageSidePt = 14'400;
 struct RenderContext {
   style::StyleResolver resolver;                  // read-only, shared by a batch's workers
   std::vector<page_template::PageTemplate> page_templates;  // in page order; the last one repeats
+  // The call's record of the picture files it reads, for the workers' threads (none outside a call).
+  std::shared_ptr<assets::SourceReads> sources = assets::shared_source_reads();
 };
 
 // The bundle CSS and the call's CSS joined by a blank line; either alone when the other is empty (the call's CSS

@@ -4,14 +4,20 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "core/image_pixel_size.h"
 #include "core/image_source.h"
 #include "core/siphash.h"
+#include "core/canvas.h"
 #include "engine/running_fonts.h"
 #include "engine/running_text_line.h"
+#include "html/picture_sources.h"
+#include "html/replaced_sizes.h"
+#include "svg/svg_flowable.h"
+#include "svg/svg_root_size.h"
 
 namespace vellumdex::engine {
 
@@ -54,20 +60,58 @@ Pt text_width(const font::FontRegistry* fonts, const WatermarkSpec& spec, std::s
 struct ImageBox {
   SharedText resource;
   Pt width, height;
+  // An SVG drawing: the commands that draw it centred on the origin (a form and its placement), the same on every
+  // page; none for a PNG or JPEG.
+  std::optional<std::vector<Command>> drawing;
 };
+
+// The share of the page a picture of `iw` x `ih` fills, its sides kept in proportion.
+void scale_to_share(ImageBox& box, float iw, float ih, Size page) {
+  float s = kImageShare * page.width.to_f32() / iw;
+  if (kImageShare * page.height.to_f32() < s * ih) s = kImageShare * page.height.to_f32() / ih;
+  box.width = Pt::from_f32(iw * s);
+  box.height = Pt::from_f32(ih * s);
+}
+
+// An SVG watermark drawn as an img of it draws it: at its own proportions (a drawing sized by its root's width and
+// height alone scaled as if its viewBox said so), as vectors.
+ImageBox svg_box(std::shared_ptr<const std::string> svg, Size page) {
+  ImageBox box;
+  std::pair<float, float> own{300, 150};
+  if (const std::optional<svg::SvgRootSize> root = svg::svg_root_size(*svg)) {
+    own = html::svg_image_intrinsic_pixels(*root);
+    if (const std::optional<std::pair<float, float>> given = html::svg_image_given_pixels(*root)) {
+      if (std::optional<std::string> scaled = svg::with_root_view_box(*svg, given->first, given->second)) {
+        svg = std::make_shared<const std::string>(std::move(*scaled));
+      }
+    }
+  }
+  if (own.first > 0 && own.second > 0) {
+    scale_to_share(box, own.first, own.second, page);
+  } else {
+    box.width = third(page.width);
+    box.height = third(page.height);
+  }
+  flowable::SvgFlowable drawing = flowable::SvgFlowable::new_pt(box.width, box.height, std::move(svg));
+  drawing.as_form = true;  // one form, drawn by every page
+  canvas::Canvas scratch(page);
+  drawing.draw(scratch, -half(box.width), -half(box.height), box.width, box.height);
+  canvas::Document drawn = scratch.finish();
+  box.drawing = drawn.pages.empty() ? std::vector<Command>{} : std::move(drawn.pages.front().commands);
+  return box;
+}
 
 ImageBox image_box(const WatermarkSpec& spec, const assets::AssetBundle* bundle, Size page) {
   const std::string& source = spec.kind.content;
+  if (html::PictureSource picture = html::read_picture_source(bundle, source); picture.svg) {
+    return svg_box(std::move(picture.svg), page);
+  }
   ImageBox box;
   box.resource = SharedText(assets::renderable_image_source(bundle, source).value_or(source));
   const assets::ResolvedAsset resolved = assets::resolve_image_asset(bundle, source);
   const auto pixels = resolved.bytes.empty() ? std::nullopt : image_pixels::decodable_image_pixel_size(resolved.bytes);
   if (pixels && pixels->width > 0 && pixels->height > 0) {
-    const float iw = static_cast<float>(pixels->width), ih = static_cast<float>(pixels->height);
-    float s = kImageShare * page.width.to_f32() / iw;
-    if (kImageShare * page.height.to_f32() < s * ih) s = kImageShare * page.height.to_f32() / ih;
-    box.width = Pt::from_f32(iw * s);
-    box.height = Pt::from_f32(ih * s);
+    scale_to_share(box, static_cast<float>(pixels->width), static_cast<float>(pixels->height), page);
   } else {
     box.width = third(page.width);
     box.height = third(page.height);
@@ -144,8 +188,12 @@ Document build_watermark_document(const Document& document, const WatermarkSpec&
       case WatermarkKind::Tag::Image: {
         open_centred(cs, spec);
         translate_to_centre(cs, spec, page);
-        cs.push_back(cmd::Translate{-half(image->width), -half(image->height)});
-        cs.push_back(cmd::DrawImage{Pt::zero(), Pt::zero(), image->width, image->height, image->resource});
+        if (image->drawing) {
+          cs.insert(cs.end(), image->drawing->begin(), image->drawing->end());
+        } else {
+          cs.push_back(cmd::Translate{-half(image->width), -half(image->height)});
+          cs.push_back(cmd::DrawImage{Pt::zero(), Pt::zero(), image->width, image->height, image->resource});
+        }
         cs.push_back(cmd::RestoreState{});
         break;
       }

@@ -5,12 +5,14 @@
 // declaration is refused before anything is rendered, naming the option, instead of writing a file that cannot
 // conform. Print output (PDF/X-4, PDF/VT) takes the declared title alike; other untagged output keeps the
 // options as they are.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/result.h"
+#include "engine/call_source_reads.h"
 #include "engine/vellum_dex.h"
 
 namespace vellumdex::engine {
@@ -24,10 +26,13 @@ class WritingEngine {
   const VellumDex& get() const { return own_ ? *own_ : *engine_; }
 
  private:
-  explicit WritingEngine(const VellumDex& engine) : engine_(&engine) {}
+  explicit WritingEngine(const VellumDex& engine)
+      : engine_(&engine), reads_(std::make_shared<CallSourceReads>(engine.perf_log())) {}
 
   const VellumDex* engine_;
   std::optional<VellumDex> own_;  // a copy with the declared title or language, when the document gave one
+  // The call's record of the picture files it reads, on the calling thread while the call lasts.
+  std::shared_ptr<CallSourceReads> reads_;
 };
 
 // A batch's first document, when it has one.

@@ -8,6 +8,7 @@
 #include "html/element_info.h"
 #include "html/replaced_elements.h"
 #include "html/story_items.h"
+#include "svg/capped_content.h"
 
 namespace vellumdex::html {
 
@@ -42,6 +43,23 @@ void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t ki
   ImageWarnings* notes = context.image_warnings;
   if (notes == nullptr || kinds == 0 || !notes->svg_checked.insert(element).second) return;
   notes->svg_left_out.emplace_back(selector_fragment(element_info(*context.tree, element, false)), kinds);
+}
+
+void note_svg_capped(const WalkContext& context, uint32_t element, std::optional<std::string_view> source,
+                     const svg::SvgCompileNotes& notes) {
+  ImageWarnings* w = context.image_warnings;
+  if (w == nullptr) return;
+  std::optional<std::string> words = svg::capped_content_words(notes);
+  if (!words) return;
+  if (source) {
+    if (!w->capped_sources.insert(siphash::siphash13(*source)).second) return;
+    w->warnings.push_back({"image", "Image drawn in part: " + std::move(*words) + ".",
+                           {assets::display_source_uri(utf8::trim_white_space(*source))}});
+    return;
+  }
+  if (!w->capped_elements.insert(element).second) return;
+  w->warnings.push_back({"image", "SVG drawn in part: " + std::move(*words) + ".",
+                         {selector_fragment(element_info(*context.tree, element, false))}});
 }
 
 std::vector<std::string> ImageWarnings::drawn_filtered() const {
@@ -114,7 +132,13 @@ void note_image_without_alt(const WalkContext& context, uint32_t element) {
     notes->without_alt.push_back(selector_fragment(element_info(tree, element, false)));
     return;
   }
-  const std::string* src = tree.attribute(element, tree.is_element_named(element, "object") ? "data" : "src");
+  std::optional<std::string> src;
+  if (img) {
+    if (std::optional<ImgSource> source = img_source(context, element)) src = std::move(source->url);
+  } else if (const std::string* named =
+                 tree.attribute(element, tree.is_element_named(element, "object") ? "data" : "src")) {
+    src = *named;
+  }
   notes->without_alt.push_back(
       src ? assets::display_source_uri(utf8::trim_white_space(*src)) : std::string("(no src)"));
 }

@@ -3,6 +3,7 @@
 // picture past the pixel cap): each distinct reference becomes one asset warning per render, however often the
 // document names it and however many layout passes build its story.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "html/asset_warnings.h"
 #include "html/picture_sources.h"
 #include "style/computed_style.h"
+#include "svg/svg_limits.h"
 
 namespace vellumdex::html {
 
@@ -35,6 +37,10 @@ struct ImageWarnings {
   // element's selector and the kinds left out (svg/raster_only_content.h), in document order, each element once.
   std::unordered_set<uint32_t> svg_checked;
   std::vector<std::pair<std::string, uint32_t>> svg_left_out;
+  // Drawings that met a cap of the SVG compiler, said among the warnings: pictures by the hash of their source,
+  // inline svg elements by their node.
+  std::unordered_set<uint64_t> capped_sources;
+  std::unordered_set<uint32_t> capped_elements;
   // Boxes with a CSS filter or backdrop-filter, which the PDF draws unfiltered (PNG pages apply them): their
   // selectors in document order, each element once, with whether the box draws something. A box hidden by
   // visibility draws something once an element below it is visible again; one of opacity 0 never does.
@@ -63,6 +69,12 @@ bool image_undrawable(const WalkContext& context, std::string_view source);
 
 // Keeps an svg or img element whose drawing leaves out content of the `kinds` (see ImageWarnings::svg_left_out).
 void note_svg_left_out(const WalkContext& context, uint32_t element, uint32_t kinds);
+
+// Keeps a warning for a drawing that met a cap of the SVG compiler and is drawn in part: "Image drawn in part:
+// ..." naming the picture's `source`, or "SVG drawn in part: ..." naming the inline svg `element` by its selector
+// when there is no source. Once per source or element.
+void note_svg_capped(const WalkContext& context, uint32_t element, std::optional<std::string_view> source,
+                     const svg::SvgCompileNotes& notes);
 
 // An element's part in telling which filtered boxes draw something (see ImageWarnings::filtered), held while the
 // walk is inside the element: the element is kept when it has a CSS filter or backdrop-filter, and an element

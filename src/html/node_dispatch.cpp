@@ -434,7 +434,7 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   } else if (tag == "pre") {
     items = pre_items(node, style, state, context, pseudo);
   } else if (tag == "img") {
-    if (const std::string* src = tree.attribute(node, "src")) note_image_reference(context, *src);
+    if (const std::optional<ImgSource> source = img_source(context, node)) note_image_reference(context, source->url);
     note_image_without_alt(context, node);
     items = image_element_items(node, style, context, definite_content_height(parent_style),
                                 std::exchange(state.icon_name, std::nullopt));

@@ -100,7 +100,9 @@ flowable::ImageFlowable image_flowable(std::string source, const ReplacedSize& s
 // The vector flowable of `element`, its construction (which compiles the markup) timed as "svg.compile". Content
 // the vector drawing leaves out is noted for the render to report while the raster fallback, which would draw it,
 // is off.
-flowable::SvgFlowable svg_flowable(NodeId element, std::shared_ptr<const std::string> svg, const ReplacedSize& size,
+// `source` names a picture's file or URI; none for an inline svg.
+flowable::SvgFlowable svg_flowable(NodeId element, std::optional<std::string_view> source,
+                                   std::shared_ptr<const std::string> svg, const ReplacedSize& size,
                                    const style::ComputedStyle& style, std::optional<std::string> alt, bool decorative,
                                    const WalkContext& context, svg::SvgOutsideTargets outside = {}) {
   const auto start = Clock::now();
@@ -113,6 +115,7 @@ flowable::SvgFlowable svg_flowable(NodeId element, std::shared_ptr<const std::st
   flow.decorative = decorative;
   if (!decorative) flow = std::move(flow).with_tag_role("Figure").with_alt(std::move(alt));
   if (!context.svg_raster_fallback) note_svg_left_out(context, element, flow.compile_notes().left_out);
+  note_svg_capped(context, element, source, flow.compile_notes());
   if (context.perf) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     context.perf->log_span_ms("svg.compile", std::nullopt, ms);
@@ -237,8 +240,9 @@ LayoutItems inline_svg_items(NodeId element, const style::ComputedStyle& style, 
     return one_replaced(std::make_unique<flowable::ImageFlowable>(std::move(image)), size, style, context);
   }
   auto markup = std::make_shared<const std::string>(std::move(svg));
-  return one_replaced(std::make_unique<flowable::SvgFlowable>(svg_flowable(element, std::move(markup), size, style, alt,
-                                                                            decorative, context, std::move(outside))),
+  return one_replaced(std::make_unique<flowable::SvgFlowable>(svg_flowable(element, std::nullopt, std::move(markup), size,
+                                                                            style, alt, decorative, context,
+                                                                            std::move(outside))),
                       size, style, context);
 }
 
@@ -278,7 +282,7 @@ std::pair<flowable::FlowableBox, ReplacedSize> picture_flowable(NodeId element, 
               size};
     }
     return {std::make_unique<flowable::SvgFlowable>(
-                svg_flowable(element, std::move(svg), size, style, alt, decorative, context)),
+                svg_flowable(element, source, std::move(svg), size, style, alt, decorative, context)),
             size};
   }
   std::optional<std::pair<float, float>> pixels;
@@ -326,7 +330,10 @@ void note_unshown_picture(const WalkContext& context, std::string_view source, b
 LayoutItems image_element_items(NodeId element, const style::ComputedStyle& style, const WalkContext& context,
                                 std::optional<Pt> containing_height, std::optional<std::string> icon_name) {
   const DomTree& tree = *context.tree;
-  const std::string source = first_attribute(tree, element, {"src"}).value_or("image");
+  const std::optional<ImgSource> chosen = img_source(context, element);
+  const std::string source = chosen ? chosen->url : std::string("image");
+  // A srcset candidate of more pixels than CSS pixels is that much smaller on the page.
+  const double density = chosen && chosen->density > 0 ? chosen->density : 1.0;
   std::optional<std::string> alt = first_attribute(tree, element, {"alt", "aria-label", "title"});
   const InlineDimensions given = inline_dimensions(attribute_text(tree, element, "style"));
   const std::optional<std::string_view> width_attr = attribute_text(tree, element, "width");
@@ -334,6 +341,9 @@ LayoutItems image_element_items(NodeId element, const style::ComputedStyle& styl
   bool decorative = decorative_image(tree, element);
   take_icon_name(alt, decorative, std::move(icon_name));
   const auto size_of = [&](std::optional<std::pair<float, float>> own) {
+    if (own && density != 1.0) {
+      own = std::pair{static_cast<float>(own->first / density), static_cast<float>(own->second / density)};
+    }
     return resolve_image_dimensions(given, width_attr, height_attr, own, style, containing_height);
   };
   // An SVG drawing is never undrawable here (svg images are drawn).
@@ -389,6 +399,17 @@ std::optional<std::string> embedded_source(const DomTree& tree, NodeId element) 
   return first_attribute(tree, element, {tree.is_element_named(element, "object") ? "data" : "src"});
 }
 
+// Whether something stands in for an object's or embed's picture when it cannot be drawn: an object's content
+// (text, or elements other than its parameters); an embed has none.
+bool has_fallback(const DomTree& tree, NodeId element) {
+  if (!tree.is_element_named(element, "object")) return false;
+  for (NodeId child : tree.children(element)) {
+    if (tree.kind(child) == NodeKind::Text && !utf8::trim_white_space(tree.text(child)).empty()) return true;
+    if (tree.is_element(child) && !tree.is_element_named(child, "param")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool embeds_picture(const WalkContext& context, NodeId element) {
@@ -403,7 +424,10 @@ std::optional<LayoutItems> embedded_picture_items(NodeId element, const style::C
   const std::optional<std::string> source = embedded_source(tree, element);
   if (!source) return std::nullopt;
   if (image_undrawable(context, *source)) {
-    note_unshown_picture(context, *source, false);
+    // Where nothing stands in for it, the page would show nothing at all: whatever the source holds (a file that is
+    // no picture too), it is said as an img's source is.
+    if (!has_fallback(tree, element) && !quiet_picture_source(*source)) note_image_reference(context, *source);
+    else note_unshown_picture(context, *source, false);
     return std::nullopt;
   }
   std::optional<std::string> alt = first_attribute(tree, element, {"aria-label", "title"});

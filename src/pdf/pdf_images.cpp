@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/data_uri.h"
-#include "core/file_read.h"
+#include "core/source_reads.h"
 #include "core/image_rgba.h"
 #include "core/json_text.h"
 #include "core/siphash.h"
@@ -94,20 +94,22 @@ bool convert_cmyk_jpeg_to_rgb(ImageData& image) {
 
 ImageLoad load_image(std::string_view source) {
   if (data_uri::starts_with_data_scheme(source)) {
+    // One without a comma or with undecodable base64 is a broken picture, never a file name.
     if (auto uri = data_uri::decode_data_uri(source, data_uri::Base64Marker::Anywhere)) {
       return decode_image_bytes(uri->bytes);
     }
-    // A data URI without a comma or with undecodable base64 is tried as a file name, like any other text.
+    return failed(ImageFailure::Unreadable);
   }
-  // Regular files only, up to the input cap: reading a FIFO or /dev/zero would never end.
-  std::string bytes, error;
+  // Regular files only, up to the input cap: reading a FIFO or /dev/zero would never end. Through the call's
+  // record of its files, which the story read already.
   const std::string path(source);
   // The signature first: a large file that is no picture is not read whole.
-  std::string head;
-  if (!file_read::read_regular_file_prefix(path, 8, head, error)) return failed(ImageFailure::Unreadable);
-  if (!sniff_image_format(head)) return failed(ImageFailure::UnsupportedFormat);
-  if (!file_read::read_regular_file(path, bytes, error)) return failed(ImageFailure::Unreadable);
-  return decode_image_bytes(bytes);
+  std::shared_ptr<const assets::SourceFile> file = assets::read_source_file(path, false);
+  if (!file->ok) return failed(ImageFailure::Unreadable);
+  if (!sniff_image_format(file->bytes)) return failed(ImageFailure::UnsupportedFormat);
+  if (!file->whole) file = assets::read_source_file(path, true);
+  if (!file->ok) return failed(ImageFailure::Unreadable);
+  return decode_image_bytes(file->bytes);
 }
 
 uint64_t hash_image(const ImageData& image) {

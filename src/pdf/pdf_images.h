@@ -40,8 +40,8 @@ struct ImageLoad {
 // a JPEG is passed through with its header facts, a PNG decoded and compressed.
 ImageLoad decode_image_bytes(std::string_view bytes);
 
-// A `data:` URI (base64 when its header holds "base64", else the payload as it stands) or, for anything else
-// and for a data URI that does not decode, a regular file read whole (relative to the working directory).
+// A `data:` URI (base64 when its header holds "base64", else the payload as it stands; one that does not decode
+// loads nothing) or, for anything else, a regular file read whole (relative to the working directory).
 ImageLoad load_image(std::string_view source);
 
 // A CMYK JPEG turned into RGB samples (decoded as the rasterizer decodes it, compressed as a PNG's are), for

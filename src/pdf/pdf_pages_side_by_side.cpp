@@ -8,6 +8,7 @@
 #include <tbb/task_arena.h>
 
 #include "core/saturate.h"
+#include "core/source_reads.h"
 #include "pdf/flate_native.h"
 #include "pdf/pdf_stream_writer.h"
 
@@ -158,10 +159,13 @@ Result<void> PdfStreamWriter::add_pages_side_by_side(std::span<const Page> pages
   const bool compress = options_.compress_content_streams;
   const size_t threshold = options_.compress_threshold;
   std::vector<std::optional<VellumDexError>> failed(pages.size());
+  // The pictures the pages draw are read through the call's record of its files, on every thread.
+  const std::shared_ptr<assets::SourceReads> reads = assets::shared_source_reads();
   tbb::this_task_arena::isolate([&] {
     tbb::parallel_for(
         tbb::blocked_range<size_t>(0, pages.size(), 1),
         [&](const tbb::blocked_range<size_t>& r) {
+          const assets::SourceReadsScope in_call(reads);
           for (size_t k = r.begin(); k != r.end(); ++k) {
             Slot& slot = slots[k];
             Result<std::string> content =

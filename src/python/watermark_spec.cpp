@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/image_source.h"
+#include "html/picture_sources.h"
 #include "python/bare_new_guard.h"
 #include "python/call_road.h"
 #include "python/option_text.h"
@@ -12,7 +12,8 @@ namespace vellumdex::python {
 
 void refuse_undrawable_watermark_image(const std::string& source, const char* option) {
   // Left to the render, an image that cannot be drawn would leave every page without its watermark, unsaid.
-  const auto problem = assets::image_source_problem(nullptr, source, true);
+  // An SVG is drawn, unless its markup does not parse.
+  const auto problem = html::read_picture_source(nullptr, source).problem;
   if (problem) raise_value_error(std::string(option) + ": " + quoted_form(source) + " cannot be drawn: " + *problem);
 }
 

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "core/data_uri.h"
-#include "core/file_read.h"
 #include "core/image_pixel_size.h"
+#include "core/source_reads.h"
 #include "raster/command_hooks.h"
 #include "raster/raster_limits.h"
 
@@ -97,9 +97,14 @@ std::shared_ptr<const Pixmap> load_image(const std::string& resource_id) {
     bytes = std::move(decoded->bytes);
     hint = media_type;
   } else {
-    std::string error;
-    if (!image_pixels::file_starts_as_png_or_jpeg(resource_id)) return nullptr;
-    if (!file_read::read_regular_file(resource_id, bytes, error)) return nullptr;
+    // Through the call's record of its files, which the story read already.
+    std::shared_ptr<const assets::SourceFile> file = assets::read_source_file(resource_id, false);
+    if (!file->ok || !image_pixels::is_png_or_jpeg(file->bytes)) return nullptr;
+    if (!file->whole) file = assets::read_source_file(resource_id, true);
+    if (!file->ok) return nullptr;
+    auto pixmap = decode_image_to_pixmap(file->bytes, hint);
+    if (!pixmap) return nullptr;
+    return std::make_shared<const Pixmap>(std::move(*pixmap));
   }
   auto pixmap = decode_image_to_pixmap(bytes, hint);
   if (!pixmap) return nullptr;

@@ -1,5 +1,6 @@
 """Work that grows with the size of a document grows in proportion to it: each shape is rendered at two sizes in one
 run and the work the engine reports (from its perf log) is compared. Every rendered word is also checked."""
+import base64
 import json
 import sys
 import subprocess
@@ -244,3 +245,25 @@ def test_an_object_fallback_is_read_once(tmp_path, make):
         assert pdf_text(tmp_path, pdf).split() == words
     # Reading a fallback again for every object around it makes sixteen times the reading for four times the depth.
     assert 0 < read[64] <= 4.4 * read[16]
+
+
+def test_a_fixed_box_handing_content_on_makes_no_pages_of_its_own(tmp_path):
+    """A fixed box is drawn again on every page: what its absolute child runs past the bottom edge is cut there, and
+    the pages are those of the flow (every page once made one more, without end)."""
+    fixed = ("<div style='position:fixed'><div style='height:400px'></div><div style='position:absolute;width:60px'>a"
+             "<div style='height:900px'>kept</div>" + "cut " * 40 + "</div></div>")
+    for n in (3, 6):
+        flow = "".join(f"<p style='break-before:page'>page{i}</p>" for i in range(n))
+        pdf, records = render_with_perf(tmp_path, flow + fixed)
+        assert next(r["counts"]["pages"] for r in records if r.get("name") == "doc") == n
+        assert [w for w in pdf_text(tmp_path, pdf).split() if w.startswith("page")] == [f"page{i}" for i in range(n)]
+
+
+def test_a_picture_file_is_opened_once_however_often_it_is_named(tmp_path):
+    png = tmp_path / "chart.png"
+    png.write_bytes(base64.b64decode(PNG_URI.split(",", 1)[1]))
+    for n in (10, 100):
+        html = "".join(f'<img src="{png}"><img srcset="{png} 2x"><span style="background:url({png})">b{i}</span>'
+                       for i in range(n))
+        _, records = render_with_perf(tmp_path, html)
+        assert [r["counts"]["opened"] for r in records if r.get("name") == "assets.sources"] == [1]

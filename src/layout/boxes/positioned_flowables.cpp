@@ -352,7 +352,10 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
   if (pages && (height_from_content || placing) && py + content_h > pages->content_bottom &&
       py < pages->content_bottom) {
     const Pt room = pages->content_bottom - py;
-    if (!fixed) {
+    // Inside a fixed box too, nothing goes on: the box is drawn again on the next page, and so would the rest be,
+    // once more on every page after, without end.
+    const bool repeats = fixed || pages->drawing_fixed;
+    if (!repeats) {
       // The box cannot move to the next page as the flow would: what would move whole (a row that fits a page)
       // is cut here too, as on an empty page, rather than drawn past the bottom edge.
       const frame::FrameHeightScope asking(pages->content_bottom - pages->content_top);
@@ -371,7 +374,7 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
       }
     }
     pages->clipped.push_back(
-        ClippedNote{std::string(inner->debug_name()), element_name(*inner), content_h, room, fixed});
+        ClippedNote{std::string(inner->debug_name()), element_name(*inner), content_h, room, repeats});
   }
   const bool was_fixed = pages && pages->drawing_fixed;
   if (pages && fixed) pages->drawing_fixed = true;

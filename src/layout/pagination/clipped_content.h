@@ -21,6 +21,7 @@ struct ClippedContent {
   std::string element;                        // how the line names it when its metadata holds no selector
   Pt height;                                  // its height
   Pt room;                                    // the height the page offered it
+  bool repeats = false;                       // it stands in a fixed box, drawn again on every page
 };
 
 // "[vellumdex][layout] doc 0: page 3: div.chart is 900.0pt tall but the page offers 700.0pt: ...": the content named
@@ -30,5 +31,14 @@ std::string clipped_content_line(const ClippedContent& c);
 std::string clipped_content_json(const ClippedContent& c);
 // Writes the line to standard error and the event to the log (when there is one).
 void report_clipped_content(const ClippedContent& c, const debug::DebugLogger* logger);
+
+// Content a fixed box handed on to the next page, where the box is drawn again and would hand it on once more,
+// page after page: it is left out instead. `element` names it (element_name).
+// "[vellumdex][layout] doc 0: page 1: a box in div.banner would go on to the next page from a fixed box, which every
+// page draws again: it is cut at the page's bottom edge"
+std::string repeated_content_line(std::optional<uint64_t> doc_index, uint64_t page, std::string_view element);
+// {"type":"layout.repeated_content_cut","doc_id":0,"page":1,"element":"..."}; both written as above.
+void report_repeated_content(std::optional<uint64_t> doc_index, uint64_t page, std::string_view element,
+                             const debug::DebugLogger* logger);
 
 }  // namespace vellumdex::flowable

@@ -84,6 +84,9 @@ class Paginator {
   // `last`: no page follows (the canvas makes no room for one).
   void page_close(bool last = false);
   void draw_carried();
+  // Draws the fixed boxes of one side on the current page. Nothing of them goes on to the next page, which draws
+  // them again: what one would hand on is left out and named, or every page would make one more.
+  void draw_fixed(const std::vector<FlowableBox>& boxes, flowable::FixedSide side, const std::vector<uint32_t>* slots);
   // Runs `draw`, which draws `c` at `top`, inside the clip `c` carries when it has one.
   template <class Draw>
   void draw_clipped(const flowable::Continuation& c, Pt top, Draw draw);
@@ -150,6 +153,7 @@ class Paginator {
   std::vector<frame::Frame> frames_;
   size_t frame_index_ = 0;
   bool placed_on_page_ = false;
+  bool repeated_content_reported_ = false;
   // The last split ended at a forced break: the frame its rest goes to keeps the rest's top margins.
   bool after_forced_split_ = false;
   flowable::StoryPremeasure premeasure_;
@@ -252,6 +256,20 @@ void Paginator::report_if_clipped(const frame::FrameAddTrace& trace, std::string
   flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
 }
 
+void Paginator::draw_fixed(const std::vector<FlowableBox>& boxes, flowable::FixedSide side,
+                           const std::vector<uint32_t>* slots) {
+  const size_t before = pages_.pending.size();
+  fixed_.draw(canvas_, boxes, side, slots);
+  if (pages_.pending.size() == before) return;
+  // Named once: the same boxes would hand the same content on from every page.
+  if (!repeated_content_reported_) {
+    repeated_content_reported_ = true;
+    flowable::report_repeated_content(doc_index_, page_, flowable::element_name(*pages_.pending[before].rest),
+                                      logger_ ? &*logger_ : nullptr);
+  }
+  pages_.pending.erase(pages_.pending.begin() + static_cast<std::ptrdiff_t>(before), pages_.pending.end());
+}
+
 void Paginator::page_start() {
   const PageTemplate& t = current_template();
   if (t.on_page && *t.on_page) (*t.on_page)(canvas_, DocContext{page_, t.name});
@@ -259,7 +277,7 @@ void Paginator::page_start() {
   pages_.page = page_;
   carried_ = std::move(pages_.pending);
   pages_.pending.clear();
-  fixed_.draw(canvas_, fixed_below_, flowable::FixedSide::Below, page_ == 1 ? &fixed_below_slots_ : nullptr);
+  draw_fixed(fixed_below_, flowable::FixedSide::Below, page_ == 1 ? &fixed_below_slots_ : nullptr);
   if (page_ == 1) {
     const Size page = canvas_.page_size();
     const Rect area = canvas_.page_area();
@@ -419,7 +437,7 @@ Result<void> Paginator::next_page_for_positioned() {
 }
 
 void Paginator::page_close(bool last) {
-  fixed_.draw(canvas_, fixed_above_, flowable::FixedSide::Above, page_ == 1 ? &fixed_above_slots_ : nullptr);
+  draw_fixed(fixed_above_, flowable::FixedSide::Above, page_ == 1 ? &fixed_above_slots_ : nullptr);
   for (const flowable::ClippedNote& note : pages_.clipped) {
     if (note.repeats && page_ != 1) continue;
     flowable::ClippedContent c;
@@ -429,6 +447,7 @@ void Paginator::page_close(bool last) {
     c.element = note.element;
     c.height = note.height;
     c.room = note.room;
+    c.repeats = note.repeats;
     flowable::report_clipped_content(c, logger_ ? &*logger_ : nullptr);
   }
   pages_.clipped.clear();

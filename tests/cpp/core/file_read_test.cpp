@@ -36,6 +36,31 @@ TEST(FileRead, ReadsRegularFilesWholeOrTheirHead) {
   EXPECT_TRUE(bytes.empty());
 }
 
+TEST(FileRead, HeadThenTheRestWhenTheHeadAsksForIt) {
+  TempDir dir;
+  const std::string picture = write(dir, "p.bin", "PIC" + std::string(100, 'x'));
+  const std::string other = write(dir, "o.bin", "TXT" + std::string(100, 'x'));
+  const std::string small = write(dir, "s.bin", "TXT");
+  const auto starts_as_picture = [](std::string_view head) { return head.starts_with("PIC"); };
+  const struct {
+    std::string path;
+    size_t size;
+    bool whole;
+  } cases[] = {{picture, 103, true}, {other, 8, false}, {small, 3, true}};
+  for (const auto& c : cases) {
+    std::string bytes, error;
+    bool whole = !c.whole;
+    ASSERT_TRUE(read_regular_file_head_then_rest(c.path, 8, starts_as_picture, bytes, whole, error)) << error;
+    EXPECT_EQ(bytes.size(), c.size) << c.path;
+    EXPECT_EQ(whole, c.whole) << c.path;
+  }
+  std::string bytes, error;
+  bool whole = true;
+  EXPECT_FALSE(read_regular_file_head_then_rest(picture, 8, starts_as_picture, bytes, whole, error, 50));
+  EXPECT_EQ(error, "file larger than 50 bytes");
+  EXPECT_FALSE(whole);
+}
+
 TEST(FileRead, RefusesWhatIsNoRegularFileOrTooLarge) {
   TempDir dir;
   const std::string fifo = (dir / "x.ttf").string();

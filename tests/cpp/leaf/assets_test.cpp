@@ -46,6 +46,13 @@ TEST(Assets, FileUris) {
   EXPECT_EQ(file_uri_to_path_buf("File://a.png"), "/a.png");
   EXPECT_FALSE(file_uri_to_path_buf("/a.png").has_value());
   EXPECT_EQ(file_uri_to_path_buf("file:///%FF"), "/\xEF\xBF\xBD");
+  // The other forms of a local absolute path: localhost as the host, one slash, none.
+  for (const char* uri : {"file://localhost/a/b.png", "file://LocalHost/a/b.png", "file:/a/b.png", "file:a/b.png",
+                          "File:/a/b.png?x#y"}) {
+    EXPECT_EQ(file_uri_to_path_buf(uri), "/a/b.png") << uri;
+  }
+  EXPECT_FALSE(file_uri_to_path_buf("file:").has_value());
+  EXPECT_FALSE(file_uri_to_path_buf("file:#top").has_value());
 }
 
 TEST(Assets, FontPathsAndImageMimes) {

@@ -89,24 +89,37 @@ TEST(ImageSource, DataUris) {
   EXPECT_EQ(svg.trace.render_mode, "vector_svg");
 }
 
-TEST(ImageSource, UndecodableBase64FallsThroughToLocalPath) {
+TEST(ImageSource, DataUrisAreReadAsUrlsAndNeverAsFileNames) {
+  // Wrapped over lines or percent-escaped, base64 decodes as the URL means it.
   const std::string encoded = base64::encode_standard(std::string(60, 'x'));
-  const std::string split = "data:image/png;base64," + encoded.substr(0, 40) + "\n" + encoded.substr(40);
+  for (const std::string& source : {"data:image/png;base64," + encoded.substr(0, 40) + "\n" + encoded.substr(40),
+                                    "data:image/png;base64,%65" + encoded.substr(1)}) {
+    const ResolvedAsset r = resolve_image_asset(nullptr, source);
+    ASSERT_TRUE(r.trace.resolved) << source;
+    EXPECT_EQ(r.bytes.substr(1), std::string(59, 'x'));
+  }
+  // What does not decode is said as a broken data URI, whatever file or asset its text might also name.
   AssetBundle bundle;
   bundle.assets = {asset("logo.png", "x", AssetKind::Image)};
-  const std::string unpadded = "data:image/png;base64,aGk";
-  const std::string bad_padding = "data:;base64,a===";
-  for (const std::string& source : {split, unpadded, bad_padding}) {
-    const ResolvedAsset r = resolve_image_asset(&bundle, source);
-    EXPECT_EQ(r.trace.resolved_via, "local_path") << source;
+  const struct {
+    std::string source, shown;
+    std::string_view error;
+  } cases[] = {
+      {"data:image/png;base64,aGk", "data:image/png;base64,<payload>", kDataUriNotBase64Error},
+      {"data:;base64,a===", "data:application/octet-stream;base64,<payload>", kDataUriNotBase64Error},
+      {"data:image/png;base64,a%zz", "data:image/png;base64,<payload>", kDataUriNotBase64Error},
+      {"data:image/png;base64logo.png", "data:image/png;base64logo.png", kDataUriWithoutCommaError},
+  };
+  for (const auto& c : cases) {
+    const ResolvedAsset r = resolve_image_asset(&bundle, c.source);
+    EXPECT_EQ(r.trace.resolved_via, "data_uri") << c.source;
     EXPECT_FALSE(r.trace.resolved);
-    EXPECT_EQ(r.trace.source_uri, source);
-    EXPECT_EQ(r.trace.normalized_uri, source);
+    EXPECT_EQ(r.trace.source_uri, c.shown);
     EXPECT_EQ(r.trace.render_mode, "unresolved");
-    EXPECT_TRUE(r.trace.error.has_value());
+    EXPECT_EQ(r.trace.error, std::string(c.error));
+    EXPECT_EQ(image_source_problem(&bundle, c.source, true), std::string(c.error));
   }
   EXPECT_EQ(display_source_uri("data:text/plain;charset=x;base64,aGk="), "data:text/plain;base64,<payload>");
-  EXPECT_EQ(display_source_uri("data:image/png;base64,aGk"), "data:image/png;base64,aGk");
   EXPECT_EQ(parse_data_uri_bytes("data:data:image/gif,x")->media_type, "image/gif");
   EXPECT_EQ(parse_data_uri_bytes("DATA:,x")->bytes, "x");  // the scheme in any case
   EXPECT_EQ(parse_data_uri_bytes("data:text/plain;BASE64,aGk=")->bytes, "hi");

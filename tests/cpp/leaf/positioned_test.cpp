@@ -8,6 +8,7 @@
 #include "layout/boxes/container_flowable.h"
 #include "layout/pagination/doc_template.h"
 #include "layout/pagination/fixed_replay.h"
+#include "layout/pagination/page_continuations.h"
 #include "layout/boxes/positioned_flowables.h"
 #include "leaf_fakes.h"
 
@@ -261,6 +262,74 @@ TEST(FixedPositioned, RecordedOnceEachPageAreaOncePastTheBudget) {
   EXPECT_NE(defined[0], defined[1]);
   EXPECT_TRUE(defined[2].empty());
   EXPECT_EQ(drawn_forms, (std::vector<std::string>{defined[0], defined[1], defined[1]}));
+}
+
+// Fixed boxes are drawn again on every page: nothing of what they hold goes on to the next page, where it would come
+// back with the box and go on once more, page after page.
+TEST(FixedPositioned, NothingInsideGoesOnToTheNextPage) {
+  DocTemplate doc;
+  doc.page_templates.push_back(
+      PageTemplate{"Page1", {Rect{pt(0), pt(0), pt(200), pt(100)}}, Size{pt(200), pt(100)}, {}});
+  // An absolute box in the fixed one, three pages tall: its rest would go on from every page.
+  auto fixed = std::make_unique<AbsolutePositionedFlowable>(
+      std::make_unique<AbsolutePositionedFlowable>(std::make_unique<Lines>("a", 1, 30, pt(10))));
+  fixed->fixed = true;
+  fixed->left = P(0);
+  fixed->top = P(0);
+  doc.story.push_back(std::move(fixed));
+  doc.story.push_back(std::make_unique<Lines>("l", 1, 15, pt(10)));
+  ::testing::internal::CaptureStderr();
+  auto built = std::move(doc).build();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(built.ok());
+  ASSERT_EQ(built->pages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const auto drawn = meta_values(built->pages[i].commands);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "a1@0,0,200000,10000"), 1) << "page " << i + 1;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "a11@0,100000,200000,10000"), 1) << "page " << i + 1;
+  }
+  // Cut at the page's edge, said once for the pages that repeat it.
+  EXPECT_EQ(said,
+            "[vellumdex][layout] doc 0: page 1: a box is 300.0pt tall but the page offers 100.0pt: it stands in a fixed "
+            "box, drawn again on every page, and is cut at the page's bottom edge\n");
+}
+
+// A fixed box that hands content on to the next page anyway: the page that would hold it alone is not made.
+class HandsOn final : public flowable::FlowableClone<HandsOn> {
+ public:
+  static constexpr std::string_view kDebugName = "test::HandsOn";
+  Size wrap(Pt avail_w, Pt) const override { return {avail_w, pt(10)}; }
+  std::optional<SplitParts> split(Pt, Pt) const override { return std::nullopt; }
+  void draw(canvas::Canvas& c, Pt x, Pt y, Pt w, Pt h) const override {
+    c.meta("draw", draw_label("hands-on", x, y, w, h));
+    flowable::current_page_continuations()->pending.push_back(
+        flowable::Continuation{std::make_unique<Box>("rest", pt(20), pt(10)), x, w, Pt{}, std::nullopt});
+  }
+  bool out_of_flow() const override { return true; }
+  bool is_fixed_positioned() const override { return true; }
+  Pagination pagination() const override { return Pagination{}; }
+};
+
+TEST(FixedPositioned, WhatOneHandsOnMakesNoPage) {
+  DocTemplate doc;
+  doc.page_templates.push_back(
+      PageTemplate{"Page1", {Rect{pt(0), pt(0), pt(200), pt(100)}}, Size{pt(200), pt(100)}, {}});
+  doc.story.push_back(std::make_unique<HandsOn>());
+  doc.story.push_back(std::make_unique<Lines>("l", 1, 15, pt(10)));
+  ::testing::internal::CaptureStderr();
+  auto built = std::move(doc).build();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(built.ok());
+  ASSERT_EQ(built->pages.size(), 2u);
+  for (const auto& page : built->pages) {
+    const auto drawn = meta_values(page.commands);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "hands-on@0,0,200000,100000"), 1);
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const std::string& d) { return d.starts_with("rest"); }),
+              0);
+  }
+  EXPECT_EQ(said,
+            "[vellumdex][layout] doc 0: page 1: a box would go on to the next page from a fixed box, which every page "
+            "draws again: it is cut at the page's bottom edge\n");
 }
 
 }  // namespace

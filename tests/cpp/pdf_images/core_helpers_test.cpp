@@ -81,8 +81,11 @@ TEST(DataUri, DecodesStrictBase64OrPercentEscapes) {
   EXPECT_EQ(d->bytes, "hi");
   EXPECT_EQ(d->media_type, "text/plain");
 
-  // Not canonical base64: a line break, missing padding.
-  EXPECT_FALSE(data_uri::decode_data_uri("data:;base64,aG\nk=", Base64Marker::Parameter));
+  // Tabs and line breaks are no part of a URL, and percent escapes are undone; what is left must be canonical
+  // base64 (no spaces, padding kept).
+  EXPECT_EQ(data_uri::decode_data_uri("data:;base64,aG\r\n\tk=", Base64Marker::Parameter)->bytes, "hi");
+  EXPECT_EQ(data_uri::decode_data_uri("data:;base64,a%47k%3d", Base64Marker::Parameter)->bytes, "hi");
+  EXPECT_FALSE(data_uri::decode_data_uri("data:;base64,aG k=", Base64Marker::Parameter));
   EXPECT_FALSE(data_uri::decode_data_uri("data:;base64,aGk", Base64Marker::Parameter));
 
   // No marker: the payload percent-decoded; a "%" without two hex digits after it stays.

@@ -2,6 +2,7 @@
 // model, PNG samples with a soft mask, the reuse key and the stream dictionaries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/base64.h"
@@ -90,6 +91,16 @@ TEST(ImageData, TheBytesDecideTheFormatNotTheClaimedMediaType) {
   ImageLoad c = load_image("data:image/png," + png);
   ASSERT_TRUE(c.image);
   EXPECT_EQ(c.image->width, 4u);
+  // Base64 wrapped over lines, or with its characters percent-escaped, as a URL may be written.
+  const std::string b64 = base64::encode_standard(png);
+  char escaped[4];
+  std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(b64[0]));
+  for (const std::string& uri : {"data:image/png;base64," + b64.substr(0, 8) + "\r\n\t" + b64.substr(8),
+                                 "data:image/png;base64," + std::string(escaped) + b64.substr(1)}) {
+    const ImageLoad d = load_image(uri);
+    ASSERT_TRUE(d.image) << uri.substr(0, 40);
+    EXPECT_EQ(d.image->width, 4u);
+  }
 }
 
 TEST(ImageData, UnreadableAndUnsupportedSourcesAreMissing) {
@@ -99,9 +110,9 @@ TEST(ImageData, UnreadableAndUnsupportedSourcesAreMissing) {
   };
   const std::string png_b64 = base64::encode_standard(read_fixture("rgb_4x3.png"));
   const Case cases[] = {
-      // A line break makes the base64 fail; the whole URI is then tried, in vain, as a file name.
-      {"data:image/png;base64," + png_b64.substr(0, 8) + "\n" + png_b64.substr(8), ImageFailure::Unreadable},
-      {"data:image/png;base64" + png_b64, ImageFailure::Unreadable},  // no comma: a file name
+      // A data URI that does not decode is a broken picture, never a file name.
+      {"data:image/png;base64," + png_b64.substr(1), ImageFailure::Unreadable},
+      {"data:image/png;base64" + png_b64, ImageFailure::Unreadable},  // no comma
       {fixture_path("no-such-file.png"), ImageFailure::Unreadable},
       {"", ImageFailure::Unreadable},
       {fixture_path(""), ImageFailure::Unreadable},  // a directory

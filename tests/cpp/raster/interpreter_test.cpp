@@ -347,11 +347,11 @@ TEST(Interpreter, BrokenImageSourcesDrawNothingAndNeverBlock) {
   const std::string good = (dir / "img.png").string();
   std::ofstream(good, std::ios::binary) << png;
   const std::string b64 = base64::encode_standard(png);
-  const std::string wrapped = "data:image/png;base64," + b64.substr(0, 8) + "\n" + b64.substr(8);
+  const std::string broken = "data:image/png;base64," + b64.substr(1);
   // A pipe opened for reading would block this test until ctest ends it.
   Image img = render(one_page(40, 10, {
       DrawImage{pt(0), pt(0), pt(10), pt(10), SharedText(fifo)},      // a pipe is never opened for reading
-      DrawImage{pt(10), pt(0), pt(10), pt(10), SharedText(wrapped)},  // bad base64: absent, not a path
+      DrawImage{pt(10), pt(0), pt(10), pt(10), SharedText(broken)},   // bad base64: absent, not a path
       DrawImage{pt(20), pt(0), pt(10), pt(10), SharedText("data:image/jpeg;base64," + b64)},  // hint wins: fails
       DrawImage{pt(30), pt(0), pt(10), pt(10), SharedText(good)}}));
   EXPECT_EQ(img.at(5, 5).b, 255);
