@@ -1859,7 +1859,8 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
               "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
               "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces",
-              "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces")
+              "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
+              "line_ends_and_offsets")
 FAVOUR_WEIGHT = 4
 
 
