@@ -45,12 +45,8 @@ def written(tmp_path, pdf):
     return path
 
 
-# The glyph drawn for a bracket mirrored in right-to-left text reads as the bracket it shows until the PDF writer
-# gives it the text written.
-MIRRORED_GLYPH_TEXT = pytest.mark.xfail(strict=True, reason="a mirrored bracket's glyph reads as the bracket drawn")
-
-def case(name, html, lines, both=False, marks=()):
-    return pytest.param(html, lines, both, id=name, marks=marks)
+def case(name, html, lines, both=False):
+    return pytest.param(html, lines, both, id=name)
 
 
 # The engine's reader gives `lines`; pdftotext too when `both`.
@@ -64,13 +60,11 @@ CASES = [
     case("bold-and-italic-words", "<p>one <b>two</b> <i>three</i> four</p>", ["one two three four"], both=True),
     case("number-and-latin-in-rtl", "<p style=\"direction:rtl\">שָׁלוֹם עוֹלָם 12 ok</p>", ["שָׁלוֹם עוֹלָם 12 ok"]),
     case("latin-and-number-in-rtl", "<p style=\"direction:rtl\">שלום Python 3.12 עולם</p>", ["שלום Python 3.12 עולם"]),
-    case("phone-number", "<p style=\"direction:rtl\">טלפון (03) 1234567</p>", ["טלפון (03) 1234567"],
-         marks=MIRRORED_GLYPH_TEXT),
-    case("brackets-around-latin", "<p style=\"direction:rtl\">שלום (abc) [xyz] עולם</p>", ["שלום (abc) [xyz] עולם"],
-         marks=MIRRORED_GLYPH_TEXT),
+    case("phone-number", "<p style=\"direction:rtl\">טלפון (03) 1234567</p>", ["טלפון (03) 1234567"]),
+    case("brackets-around-latin", "<p style=\"direction:rtl\">שלום (abc) [xyz] עולם</p>", ["שלום (abc) [xyz] עולם"]),
     case("justified-rtl", "<p style=\"direction:rtl;text-align:justify;width:250px\">מסמך זה (גרסה 8.3). מסמך זה "
          "(גרסה 8.3). מסמך זה (גרסה 8.3).</p>",
-         ["מסמך זה (גרסה 8.3). מסמך זה", "(גרסה 8.3). מסמך זה (גרסה", "8.3)."], marks=MIRRORED_GLYPH_TEXT),
+         ["מסמך זה (גרסה 8.3). מסמך זה", "(גרסה 8.3). מסמך זה (גרסה 8.3)."]),
 ]
 
 

@@ -78,6 +78,7 @@ std::vector<Command> every_kind() {
       cmd::LineTo{ms(3), ms(4)}, cmd::CurveTo{ms(1), ms(2), ms(3), ms(4), ms(5), ms(6)}, cmd::ClosePath{},
       cmd::Fill{}, cmd::FillEvenOdd{}, cmd::Stroke{}, cmd::FillStroke{}, cmd::FillStrokeEvenOdd{},
       cmd::DrawString{ms(1), ms(2), ""}, cmd::DrawString{ms(1), ms(2), "a b", ms(-500), ms(2000)},
+      cmd::DrawString{ms(1), ms(2), ") [", {}, {}, true}, cmd::DrawString{ms(1), ms(2), "(a", ms(1), {}, true},
       cmd::DrawStringTransformed{ms(1), ms(2), "t", 0, kNaN, -1, 0},
       cmd::DrawGlyphRun{ms(1), ms(2), {1, 65535}, {{ms(600), ms(0)}, {ms(-1), ms(2)}}, 1, 0, kNaN, 1},
       cmd::DrawRect{ms(1), ms(2), ms(3), ms(4)}, cmd::DrawImage{ms(1), ms(2), ms(3), ms(4), "data:image/png;base64,AA"},
