@@ -187,7 +187,7 @@ TEST(SpillStore, DamagedFilesFailAndStay) {
   };
   const Case cases[] = {
       {one_command(std::string(1, '\0')), "io error: unknown spill command tag 0"},
-      {one_command("\x2f"), "io error: unknown spill command tag 47"},
+      {one_command("\x30"), "io error: unknown spill command tag 48"},
       {one_command(std::string("\x13\x03", 2)), "io error: unknown shading tag 3"},
       {one_command(std::string("\x0f\x02\0\0\0\xff\xfe", 7)), "io error: spill string is not valid UTF-8"},
       {one_command("\x03\x01"), "io error: unexpected end of spill file"},

@@ -145,14 +145,20 @@ std::vector<std::string> actual_texts(const std::string& bytes) {
 }
 
 TEST(WriterRoundTrip, TextSetRightToLeftDrawsMirrorImagesThatCopyAsWritten) {
-  // A run without letters set right to left: from its last character, each bracket drawn as its mirror image and
-  // given its own character as replacement text, shaped or not, in a composite or a standard font.
+  // A run without letters set right to left, drawn from its last character, each bracket as its mirror image. Set
+  // character by character (unshaped, or in a standard font) the writer turns the brackets and gives each its own
+  // character as replacement text; shaped, the glyphs' own texts are the characters written (the mirror images
+  // met first here).
   struct Case {
     std::string label;
     std::string font;
     bool shape = true;
+    std::string glyph_texts;  // the glyphs' texts, left to right
+    std::vector<std::string> replacements;
   };
-  const Case cases[] = {{"shaped", "DejaVu Sans"}, {"unshaped", "DejaVu Sans", false}, {"standard", "Helvetica"}};
+  const Case cases[] = {{"shaped", "DejaVu Sans", true, "x[ )", {}},
+                        {"unshaped", "DejaVu Sans", false, "x] (", {"[", ")"}},
+                        {"standard", "Helvetica", true, "x] (", {"[", ")"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     pdf::PdfOptions o = pdf::test::uncompressed();
@@ -164,8 +170,8 @@ TEST(WriterRoundTrip, TextSetRightToLeftDrawsMirrorImagesThatCopyAsWritten) {
     const std::string bytes =
         c.font == "Helvetica" ? pdf::test::write_pdf(doc, o)
                               : write_with({doc}, o, registry_of({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}));
-    EXPECT_EQ(read_back(bytes).text, "x] (");  // the glyphs drawn, left to right
-    EXPECT_EQ(actual_texts(bytes), (std::vector<std::string>{"[", ")"}));
+    EXPECT_EQ(read_back(bytes).text, c.glyph_texts);
+    EXPECT_EQ(actual_texts(bytes), c.replacements);
     EXPECT_EQ(pdftotext(bytes), "x[ )");  // read left to right, as a line of no direction is
   }
 }
