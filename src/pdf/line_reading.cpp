@@ -7,6 +7,7 @@
 
 #include <unicode/uchar.h>
 
+#include "core/grapheme_clusters.h"
 #include "core/utf8.h"
 #include "pdf/pdf_text_run.h"
 
@@ -424,10 +425,16 @@ class LineGeometry {
   bool after_space_ = false;
 };
 
+bool reads_as_one_cluster(std::string_view s) {
+  return !s.empty() && vellumdex::text::grapheme_cluster_end(s, 0) == s.size();
+}
+
 // Right to left, readers differ on a span of one glyph that stands for several characters (a lam-alef): some take
 // its text as that glyph's, in the order written, others spread its characters over the glyph in the order drawn
 // and turn them round with the line. Over two glyphs or more every reader spreads them: such a span takes in the
-// unit drawn after it (before it at the line's end).
+// unit drawn after it (before it at the line's end). So does a span whose characters, turned round as written, make
+// one grapheme cluster (a letter drawn left of another letter's marks): a reader that keeps one cluster whole, as
+// it must for a browser's spans, would keep those marks on the wrong letter.
 void widen_one_glyph_spans(std::span<const ShapedGlyph> glyphs, std::string_view text, bool draw_missing_glyph,
                            std::vector<Unit>& units) {
   const auto drawn_in = [&](const Unit& u) {
@@ -448,7 +455,8 @@ void widen_one_glyph_spans(std::span<const ShapedGlyph> glyphs, std::string_view
       t0 = std::min(t0, units[end].t0);
       t1 = std::max(t1, units[end].t1);
     }
-    if (drawn == 1 && character_count(text.substr(t0, t1 - t0)) > 1) {
+    const std::string_view run = text.substr(t0, t1 - t0);
+    if (character_count(run) > 1 && (drawn == 1 || reads_as_one_cluster(reversed_characters(run)))) {
       size_t with = end;
       while (with < units.size() && drawn_in(units[with]) == 0) ++with;
       if (with == units.size()) {
