@@ -145,14 +145,6 @@ bool starts_right_to_left(std::string_view text) {
   return false;
 }
 
-std::string reversed_mirrored(std::string_view run) {
-  std::u32string chars = utf8::decode(run);
-  std::string out;
-  out.reserve(run.size());
-  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
-    utf8::append(out, static_cast<char32_t>(u_charMirror(static_cast<UChar32>(*it))));
-  }
-  return out;
-}
+char32_t mirrored(char32_t c) { return static_cast<char32_t>(u_charMirror(static_cast<UChar32>(c))); }
 
 }  // namespace vellumdex::bidi

@@ -42,8 +42,8 @@ bool holds_right_to_left_letter(std::string_view run);
 // bidirectional algorithm gives a text that says none (a running header's).
 bool starts_right_to_left(std::string_view text);
 
-// The run's characters in reverse order, each replaced by its mirror image where it has one (a parenthesis turns
-// round): how a right-to-left run without letters stands, left to right.
-std::string reversed_mirrored(std::string_view run);
+// The character's mirror image where it has one (a parenthesis turns round), else the character itself: what a
+// right-to-left run draws for it.
+char32_t mirrored(char32_t c);
 
 }  // namespace vellumdex::bidi

@@ -19,8 +19,9 @@ constexpr bool kinds_in_declared_order(std::index_sequence<I...>) {
 }
 static_assert(std::variant_size_v<Command::Storage> == kCommandKindCount);
 static_assert(kinds_in_declared_order(std::make_index_sequence<kCommandKindCount>{}));
-// Layout records many thousands of commands per page: keep each one small.
-static_assert(sizeof(Command) <= 72, "a Command should stay within 72 bytes; box the large payload instead");
+// Layout records many thousands of commands per page: keep each one small (a drawn string, the largest common
+// one, with its spacing and direction, and the kind).
+static_assert(sizeof(Command) <= 80, "a Command should stay within 80 bytes; box the large payload instead");
 
 constexpr const char* kKindNames[] = {
     "SaveState",       "RestoreState",    "Translate",       "Scale",
@@ -255,6 +256,7 @@ void append_command_text(std::string& out, const Command& c) {
       // Spacing only where there is some: unspaced text keeps its form.
       if (s.letter_spacing != Pt{}) r.f("letter_spacing", s.letter_spacing);
       if (s.word_spacing != Pt{}) r.f("word_spacing", s.word_spacing);
+      if (s.right_to_left) r.f("right_to_left", true);
       return r.end();
     }
     case CommandKind::DrawStringTransformed: {

@@ -194,6 +194,10 @@ struct DrawString {
   std::string text;
   Pt letter_spacing{};
   Pt word_spacing{};
+  // Set right to left (a run the bidirectional algorithm sets so): shaped in that direction, its characters stand
+  // from right to left and each that has a mirror image is drawn as it (a bracket turns round), while the text
+  // stays as written. Otherwise the text's own letters choose: right to left where it holds a right-to-left letter.
+  bool right_to_left = false;
   bool spaced() const { return letter_spacing != Pt{} || word_spacing != Pt{}; }
   bool operator==(const DrawString&) const = default;
 };

@@ -237,6 +237,7 @@ class Walker {
     if (!s.spaced()) return {x, x + fonts_->measure_text_width(state.font_name, state.font_size, s.text).to_f64()};
     double from = x, to = x;
     for_each_spaced_piece(fonts_, state.font_name, state.font_size, s.x, s.text, s.letter_spacing, s.word_spacing,
+                          s.right_to_left,
                           [&](const SpacedPlace& place) {
                             const Pt w = fonts_->measure_text_width(state.font_name, state.font_size, place.piece);
                             from = std::fmin(from, place.x.to_f64());

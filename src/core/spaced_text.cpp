@@ -115,7 +115,7 @@ Pt spacing_after_first_letter(std::string_view text, Pt letter_spacing, Pt word_
 }
 
 bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view font_name, std::string_view text,
-                          Pt letter_spacing, Pt word_spacing, ShapedPieces& out) {
+                          Pt letter_spacing, Pt word_spacing, ShapedPieces& out, bool set_right_to_left) {
   out.pieces.clear();
   out.right_to_left = false;
   if (registry == nullptr || !registry->shape_text() || text.empty() || text.size() > UINT32_MAX) return false;
@@ -130,7 +130,7 @@ bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view f
     chars.push_back(utf8::decode_next(text, i));
   }
   offsets.push_back(static_cast<uint32_t>(text.size()));
-  const bool right_to_left = font::is_right_to_left_text(chars);
+  const bool right_to_left = set_right_to_left || font::is_right_to_left_text(chars);
   std::vector<font::ShapingFace::Glyph> glyphs;
   if (!font->shaping().shaped_glyphs(chars, right_to_left, glyphs)) return false;
   // The clusters in the order of the text, each with the advance of its glyphs. Shaping keeps a cluster's glyphs

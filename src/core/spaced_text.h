@@ -72,10 +72,11 @@ struct ShapedPieces {
 };
 
 // The pieces of the text shaped as a whole in the named font, cut on the right of every cluster that spacing
-// follows. False, leaving `out` empty, when the text is set character by character: by its characters, or
-// because no registered font shapes it (no registry, a font without a file, measuring without shaping).
+// follows; shaped right to left when asked or when the text holds a right-to-left letter. False, leaving `out`
+// empty, when the text is set character by character: by its characters, or because no registered font shapes it
+// (no registry, a font without a file, measuring without shaping).
 bool shaped_spaced_pieces(const font::FontRegistry* registry, std::string_view font_name, std::string_view text,
-                          Pt letter_spacing, Pt word_spacing, ShapedPieces& out);
+                          Pt letter_spacing, Pt word_spacing, ShapedPieces& out, bool right_to_left = false);
 
 // How far the pieces reach, from the leftmost one's start to the rightmost one's end (the spacing on the right of
 // each but the rightmost).
@@ -88,28 +89,39 @@ struct SpacedPlace {
   Pt x;                    // where it starts
   Pt gaps;                 // the spacing that stands left of it
   bool shaped = false;     // the text is shaped as a whole (else set character by character)
-  bool reversed = false;   // shaped right to left: the pieces are met from the text's end
+  bool reversed = false;   // set right to left: the pieces are met from the text's end
 };
 
 // Calls f(place) for each piece of `text` in the order it is drawn, left to right, from `x` on. Text set
-// character by character gives its characters in order, each followed by its own width and the spacing after
-// it. Text shaped as a whole gives its pieces where its shaping puts them, with the spacing on the right of each
-// but the last drawn; right to left, the pieces are met from the text's end, each in the text's own order.
+// character by character gives its characters in order (from its end when set right to left, each then to be
+// drawn right to left: in its mirror image where it has one), each followed by its own width and the spacing
+// after it. Text shaped as a whole gives its pieces where its shaping puts them, with the spacing on the right of
+// each but the last drawn; right to left, the pieces are met from the text's end, each in the text's own order.
 // Readers that can draw the whole text's glyphs draw each piece's glyphs moved by `gaps`; drawn alone, a piece
 // may shape otherwise (a consonant's half form without the consonant it joins).
 template <typename F>
 void for_each_spaced_piece(const font::FontRegistry* registry, std::string_view font_name, Pt size, Pt x,
-                           std::string_view text, Pt letter_spacing, Pt word_spacing, F&& f) {
+                           std::string_view text, Pt letter_spacing, Pt word_spacing, bool right_to_left, F&& f) {
   ShapedPieces shaped;
   if (set_character_by_character(text) ||
-      !shaped_spaced_pieces(registry, font_name, text, letter_spacing, word_spacing, shaped)) {
+      !shaped_spaced_pieces(registry, font_name, text, letter_spacing, word_spacing, shaped, right_to_left)) {
     const Pt start = x;
     Pt widths;
-    for (size_t i = 0; i < text.size();) {
-      const size_t begin = i;
+    for (size_t met = 0; met < text.size();) {
+      // The next character: after those met, or right to left the one ending where those met begin.
+      size_t begin = met;
+      size_t end = 0;
+      if (right_to_left) {
+        end = text.size() - met;
+        begin = end - 1;
+        while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+      }
+      size_t i = begin;
       const char32_t c = utf8::decode_next(text, i);
-      const std::string_view character = text.substr(begin, i - begin);
-      f(SpacedPlace{c, character, x, x - start - widths, false, false});
+      if (!right_to_left) end = i;
+      met += end - begin;
+      const std::string_view character = text.substr(begin, end - begin);
+      f(SpacedPlace{c, character, x, x - start - widths, false, right_to_left});
       const Pt width =
           registry ? registry->measure_text_width(font_name, size, character) : font::fallback_char_width(size);
       widths = widths + width;

@@ -94,6 +94,7 @@ struct Walker {
   // Spaced text reaches from its start to the end of its last piece, wherever the spacing takes it.
   void add_spaced_text(const cmd::DrawString& s) {
     canvas::for_each_spaced_piece(fonts, font_name, font_size, s.x, s.text, s.letter_spacing, s.word_spacing,
+                                  s.right_to_left,
                                   [&](const canvas::SpacedPlace& place) {
                                     add_text(place.x, s.y, std::string(place.piece));
                                   });

@@ -19,11 +19,9 @@ RunningTextLine set_running_text_line(const font::FontRegistry* fonts, const std
   }
   for (const bidi::BidiRun& run : runs) {
     std::string piece = text.substr(run.start, run.end - run.start);
-    // Shaping sets a right-to-left run without letters (spaces, punctuation) as it stands: it is turned here.
-    if (run.right_to_left && !bidi::holds_right_to_left_letter(piece)) piece = bidi::reversed_mirrored(piece);
     const Pt width = fonts->measure_text_width(font_name, font_size, piece);
     line.width = line.width + width;
-    line.pieces.push_back({std::move(piece), width});
+    line.pieces.push_back({std::move(piece), width, run.right_to_left});
   }
   return line;
 }
@@ -31,7 +29,7 @@ RunningTextLine set_running_text_line(const font::FontRegistry* fonts, const std
 void draw_running_text_line(std::vector<canvas::Command>& out, RunningTextLine line, Pt x, Pt y) {
   Pt pen = x;
   for (RunningTextLine::Piece& piece : line.pieces) {
-    out.push_back(canvas::cmd::DrawString{pen, y, std::move(piece.text)});
+    out.push_back(canvas::cmd::DrawString{pen, y, std::move(piece.text), {}, {}, piece.right_to_left});
     pen = pen + piece.width;
   }
 }

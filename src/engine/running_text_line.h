@@ -19,7 +19,8 @@ namespace vellumdex::engine {
 struct RunningTextLine {
   struct Piece {
     std::string text;
-    Pt width;  // measured in the line's font
+    Pt width;                    // measured in the line's font
+    bool right_to_left = false;  // a right-to-left run: drawn so, its brackets turned round by shaping
   };
   // Left to right, one per run; or the whole text, unmeasured (width zero), when it is not cut.
   std::vector<Piece> pieces;

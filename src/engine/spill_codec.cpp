@@ -27,6 +27,7 @@ enum Tag : uint8_t {
   kFillStrokeEvenOdd, kDrawString, kDrawRect, kDrawImage, kBeginTag, kEndTag, kDefineForm, kDrawForm,
   kBeginArtifact, kBeginOptionalContent, kEndMarkedContent, kDrawGlyphRun, kDrawStringTransformed, kConcatMatrix,
   kSetBlendMode, kApplyBackdropFilter, kDrawFilteredForm, kDefineIsolatedForm, kDrawSpacedString,
+  kDrawRightToLeftString,
 };
 static_assert(kDefineIsolatedForm == 45);
 
@@ -275,12 +276,13 @@ void write_command(SpillSink& out, const Command& c) {
     } else if constexpr (std::is_same_v<T, cmd::FillStrokeEvenOdd>) {
       write_u8(out, kFillStrokeEvenOdd);
     } else if constexpr (std::is_same_v<T, cmd::DrawString>) {
-      // Spaced text has a tag of its own, so that unspaced text keeps its bytes.
-      write_u8(out, r.spaced() ? kDrawSpacedString : kDrawString);
+      // Spaced and right-to-left text have tags of their own, so that plain text keeps its bytes; right to left
+      // carries its spacing always.
+      write_u8(out, r.right_to_left ? kDrawRightToLeftString : r.spaced() ? kDrawSpacedString : kDrawString);
       write_pt(out, r.x);
       write_pt(out, r.y);
       write_string(out, r.text);
-      if (r.spaced()) {
+      if (r.spaced() || r.right_to_left) {
         write_pt(out, r.letter_spacing);
         write_pt(out, r.word_spacing);
       }
@@ -614,6 +616,14 @@ Result<Command> read_command(SpillSource& in) {
       VD_SPILL_READ(letter, read_pt(in));
       VD_SPILL_READ(word, read_pt(in));
       return Command(cmd::DrawString{x, y, std::move(t), letter, word});
+    }
+    case kDrawRightToLeftString: {
+      VD_SPILL_READ(x, read_pt(in));
+      VD_SPILL_READ(y, read_pt(in));
+      VD_SPILL_READ(t, read_string(in));
+      VD_SPILL_READ(letter, read_pt(in));
+      VD_SPILL_READ(word, read_pt(in));
+      return Command(cmd::DrawString{x, y, std::move(t), letter, word, true});
     }
     case kDrawRect: {
       VD_SPILL_READ(x, read_pt(in));

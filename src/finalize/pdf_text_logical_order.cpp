@@ -157,66 +157,112 @@ std::u16string numbers_drawn_apart(const std::u16string& stand_ins, const std::v
 // left-to-right text. The readings:
 // the algorithm run forward over the line (it pairs brackets), the inverse algorithms, which read a number as the
 // runs beside it or as left-to-right text, and the forward one again with numbers drawn apart read with the
-// right-to-left text (numbers_drawn_apart). A pair of brackets at a right-to-left level shows each as its mirror
+// right-to-left text (numbers_drawn_apart), and the forward one again with each pair drawn closing bracket first
+// read as right-to-left letters (below). A pair of brackets at a right-to-left level shows each as its mirror
 // image; a writer may give each the text it shows or the text written (then the closing one comes first in the
-// line drawn): pairs are sought both ways, and each paired bracket's text written goes to `bracket_text` (0 for
-// other units). False when the algorithm fails.
-bool logical_order(std::u16string& stand_ins, const std::vector<UnitDrawn>& drawn, bool right_to_left,
+// line drawn). A writer gives its brackets' texts one way, so pairs of the two kinds in one line are rare (a
+// bracket at a left-to-right level shows as written), but sought one kind first, they may cross: `.) 8.3 x ( y .
+// ) 8.3 z (` pairs as drawn the second and third brackets, then the first and last the other way. So brackets are
+// paired both ways round, those drawn opening first sought first and then those drawn closing first, and the
+// reverse; a reading must stand each pair drawn closing bracket first at a right-to-left level. Readings of the
+// pairing with fewer pairs of its rarer kind are taken first, then by the text objects drawn, the first pairing
+// winning a tie. Each paired bracket's text written goes to `bracket_text` (0 for other units). False when the
+// algorithm fails.
+bool logical_order(const std::u16string& drawn_stand_ins, const std::vector<UnitDrawn>& drawn, bool right_to_left,
                    std::vector<int32_t>& order, std::u16string& bracket_text) {
   std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());
   if (!bidi) return false;
-  const size_t n = stand_ins.size();
+  const size_t n = drawn_stand_ins.size();
   std::vector<size_t> brackets;
   for (size_t i = 0; i < n; ++i) {
-    if (u_getIntPropertyValue(stand_ins[i], UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE) brackets.push_back(i);
+    if (u_getIntPropertyValue(drawn_stand_ins[i], UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE) brackets.push_back(i);
   }
-  std::vector<bool> paired(n, false);
-  if (!brackets.empty()) {
-    std::vector<size_t> reversed;
-    pair_brackets(stand_ins, brackets, true, paired, reversed);
-    pair_brackets(stand_ins, brackets, false, paired, reversed);
-    // Read as the shapes drawn.
-    for (const size_t at : reversed) stand_ins[at] = mirror(stand_ins[at]);
-  }
+  // What the algorithm is run over: the units drawn, or with numbers drawn apart read as right-to-left text, or
+  // with each pair drawn closing bracket first read as right-to-left letters (such a pair stands at a
+  // right-to-left level, inside the run it closes: `x ]y[ z` in a left-to-right line is `z [y] x` written).
+  enum class Input : uint8_t { Drawn, NumbersApart, TurnedAsLetters };
   struct Reading {
     UBiDiReorderingMode mode;
-    bool numbers_apart;
+    Input input;
   };
-  constexpr Reading kReadings[] = {{UBIDI_REORDER_DEFAULT, false},
-                                   {UBIDI_REORDER_INVERSE_LIKE_DIRECT, false},
-                                   {UBIDI_REORDER_INVERSE_NUMBERS_AS_L, false},
-                                   {UBIDI_REORDER_DEFAULT, true}};
+  constexpr Reading kReadings[] = {{UBIDI_REORDER_DEFAULT, Input::Drawn},
+                                   {UBIDI_REORDER_INVERSE_LIKE_DIRECT, Input::Drawn},
+                                   {UBIDI_REORDER_INVERSE_NUMBERS_AS_L, Input::Drawn},
+                                   {UBIDI_REORDER_DEFAULT, Input::NumbersApart},
+                                   {UBIDI_REORDER_DEFAULT, Input::TurnedAsLetters}};
   std::vector<UBiDiLevel> levels, written_levels;
   std::vector<int32_t> reading, redrawn;
-  std::u16string written, texts;
-  const std::u16string apart = numbers_drawn_apart(stand_ins, drawn);
+  std::u16string written, texts, stand_ins, letters;
+  std::vector<bool> paired, first_paired, turned;
+  std::vector<size_t> reversed, first_reversed;
   bool found = false;
-  size_t fewest = 0;
-  for (const Reading& r : kReadings) {
-    if (r.numbers_apart && apart == stand_ins) continue;
-    if (!reorder(bidi.get(), r.mode, r.numbers_apart ? apart : stand_ins, right_to_left, reading, levels))
-      return false;
-    texts.assign(n, 0);
-    written.clear();
-    for (const int32_t k : reading) {
-      const size_t u = static_cast<size_t>(k);
-      if (paired[u]) texts[u] = levels[u] & 1 ? mirror(stand_ins[u]) : stand_ins[u];
-      written.push_back(paired[u] ? texts[u] : stand_ins[u]);
+  bool taken = false;
+  size_t fewest = 0;       // misses of the reading taken
+  size_t fewest_rare = 0;  // pairs of the rarer kind in its pairing
+  for (const bool opening_first : {true, false}) {
+    stand_ins = drawn_stand_ins;
+    paired.assign(n, false);
+    reversed.clear();
+    if (!brackets.empty()) {
+      pair_brackets(stand_ins, brackets, opening_first, paired, reversed);
+      pair_brackets(stand_ins, brackets, !opening_first, paired, reversed);
+      std::sort(reversed.begin(), reversed.end());
     }
-    if (!reorder(bidi.get(), UBIDI_REORDER_DEFAULT, written, right_to_left, redrawn, written_levels)) return false;
-    bool same = true;
-    for (size_t v = 0; v < n && same; ++v) same = reading[static_cast<size_t>(redrawn[v])] == static_cast<int32_t>(v);
-    // Where the reading's runs and the text objects drawn disagree: a run going on across the start of an object
-    // drawn right after it, a run ending inside one.
-    size_t misses = 0;
-    for (size_t u = 1; u < n; ++u) {
-      misses += drawn[u].begins_object ? drawn[u].joined && levels[u] == levels[u - 1] : levels[u] != levels[u - 1];
+    if (opening_first) {
+      first_paired = paired;
+      first_reversed = reversed;
+    } else if (paired == first_paired && reversed == first_reversed) {
+      break;  // one pairing either way round
     }
-    if ((same && (!found || misses < fewest)) || (!found && r.mode == UBIDI_REORDER_INVERSE_NUMBERS_AS_L)) {
-      found = found || same;
-      fewest = misses;
-      order = reading;
-      bracket_text = texts;
+    const size_t drawn_closing_first = reversed.size() / 2;
+    const size_t rare =
+        std::min(drawn_closing_first, static_cast<size_t>(std::count(paired.begin(), paired.end(), true)) / 2 -
+                                          drawn_closing_first);
+    // Read as the shapes drawn.
+    turned.assign(n, false);
+    for (const size_t at : reversed) {
+      stand_ins[at] = mirror(stand_ins[at]);
+      turned[at] = true;
+    }
+    const std::u16string apart = numbers_drawn_apart(stand_ins, drawn);
+    letters = stand_ins;
+    for (const size_t at : reversed) letters[at] = u'\u05D0';
+    for (const Reading& r : kReadings) {
+      if (r.input == Input::NumbersApart && apart == stand_ins) continue;
+      if (r.input == Input::TurnedAsLetters && reversed.empty()) continue;
+      const std::u16string& input =
+          r.input == Input::NumbersApart ? apart : r.input == Input::TurnedAsLetters ? letters : stand_ins;
+      if (!reorder(bidi.get(), r.mode, input, right_to_left, reading, levels)) return false;
+      texts.assign(n, 0);
+      written.clear();
+      for (const int32_t k : reading) {
+        const size_t u = static_cast<size_t>(k);
+        if (paired[u]) texts[u] = levels[u] & 1 ? mirror(stand_ins[u]) : stand_ins[u];
+        written.push_back(paired[u] ? texts[u] : stand_ins[u]);
+      }
+      if (!reorder(bidi.get(), UBIDI_REORDER_DEFAULT, written, right_to_left, redrawn, written_levels)) return false;
+      // The reading draws the line again, and each pair drawn closing bracket first stands at a right-to-left
+      // level in it (at a left-to-right one, a bracket shows as written).
+      bool same = true;
+      for (size_t v = 0; v < n && same; ++v) {
+        same = reading[static_cast<size_t>(redrawn[v])] == static_cast<int32_t>(v) &&
+               (!turned[static_cast<size_t>(reading[v])] || (written_levels[v] & 1) != 0);
+      }
+      // Where the reading's runs and the text objects drawn disagree: a run going on across the start of an object
+      // drawn right after it, a run ending inside one.
+      size_t misses = 0;
+      for (size_t u = 1; u < n; ++u) {
+        misses += drawn[u].begins_object ? drawn[u].joined && levels[u] == levels[u - 1] : levels[u] != levels[u - 1];
+      }
+      const bool better = !found || rare < fewest_rare || (rare == fewest_rare && misses < fewest);
+      if ((same && better) || (!found && !taken && r.mode == UBIDI_REORDER_INVERSE_NUMBERS_AS_L)) {
+        found = found || same;
+        taken = true;
+        fewest = misses;
+        fewest_rare = rare;
+        order = reading;
+        bracket_text = texts;
+      }
     }
   }
   return true;

@@ -8,6 +8,7 @@
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
+#include "pdf/reversed_text.h"
 #include "pdf/shaped_line_cache.h"
 #include "pdf/to_unicode.h"
 
@@ -21,7 +22,8 @@ constexpr std::string_view kPlaceholderText = "?";
 
 // The size is not read: shaping does not depend on it (the lines are in thousandths of an em).
 void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::string_view text,
-                                           PageTextContext* local, bool spans, std::string& out) {
+                                           PageTextContext* local, bool spans, std::string& out,
+                                           bool right_to_left) {
   // A page translated beside others only reads the writer's state: the glyph texts its lines add stay with the
   // page until it is folded in.
   GlyphTexts& glyphs = local ? local->glyphs_for(font) : font.used_glyphs;
@@ -30,7 +32,7 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
     // added as its shaping would add them.
     ShapedLineCache& cache = ShapedLineCache::for_this_thread();
     const uint64_t font_uid = font.registered->uid();
-    const CachedShapedLine* line = cache.find(font_uid, text);
+    const CachedShapedLine* line = cache.find(font_uid, text, right_to_left);
     CachedShapedLine shaped;
     // A font without a question mark draws the characters it lacks as its missing-glyph glyph where the profile
     // allows, and the spans of its placeholders are written as asked: such a line is written for this writer and
@@ -46,7 +48,7 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
         const bool line_spans = spans || !missing_font;
         bool keep = true;
         if (!face->shape_line(text, *font.sharing, shaped.tj_line, shaped.glyph_texts, shaped.plain, line_spans,
-                              draw_missing)) {
+                              draw_missing, right_to_left)) {
           shaped = CachedShapedLine{};  // text that shapes to nothing goes straight to the character map next time
         } else {
           if (face->drew_placeholder()) {
@@ -59,7 +61,7 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
           shaped.spans = face->drew_spans();
           keep = !missing_glyph && (line_spans || !shaped.spans);
         }
-        line = keep ? cache.insert(font_uid, text, std::move(shaped)) : nullptr;
+        line = keep ? cache.insert(font_uid, text, right_to_left, std::move(shaped)) : nullptr;
         if (line == nullptr) line = &shaped;  // too long to keep, or not to be kept
       }
     }
@@ -91,18 +93,29 @@ void PdfStreamWriter::write_composite_text(StreamFont& font, Pt /*size*/, std::s
       std::string coded;
       draw_missing = missing_font && !forbids_missing_glyph(options_.pdf_profile);
       PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
-      if (face && face->shape_coded_line(text, *font.sharing, glyphs, coded, spans, draw_missing)) {
+      if (face && face->shape_coded_line(text, *font.sharing, glyphs, coded, spans, draw_missing, right_to_left)) {
         out += coded;
         return;
       }
     }
+  }
+  if (right_to_left) {
+    // Characters one by one: from the last, mirror images where the font has them.
+    const auto draws = [&](char32_t m) {
+      return font.registered &&
+             font::glyph_index_for_codepoint(font.registered->face(), m, font.symbol_fallback).value_or(0) != 0;
+    };
+    write_reversed_mirrored(text, spans, out, draws, [&](std::string_view piece) {
+      write_unshaped_glyphs(font, glyphs, piece, local, spans, out);
+    });
+    return;
   }
   write_unshaped_glyphs(font, glyphs, text, local, spans, out);
 }
 
 bool PdfStreamWriter::shape_spaced_glyphs(RenderState& st, StreamFont& font, std::string_view text,
                                           std::vector<ShapedGlyph>& glyphs, std::vector<uint16_t>& codes,
-                                          bool& draw_missing) {
+                                          bool& draw_missing, bool right_to_left) {
   if (!font.uses_cid || !options_.shape_text || font.registered == nullptr || !font.sharing) return false;
   PageTextContext* local = st.text;
   PdfShapingFace* face = local ? local->face_for(font) : font.face.get();
@@ -110,7 +123,9 @@ bool PdfStreamWriter::shape_spaced_glyphs(RenderState& st, StreamFont& font, std
   GlyphTexts& texts = local ? local->glyphs_for(font) : font.used_glyphs;
   draw_missing = font.missing_glyph_placeholder && !forbids_missing_glyph(options_.pdf_profile);
   bool plain = true;
-  if (!face->shape_coded_glyphs(text, *font.sharing, texts, draw_missing, glyphs, codes, plain)) return false;
+  if (!face->shape_coded_glyphs(text, *font.sharing, texts, draw_missing, glyphs, codes, plain, right_to_left)) {
+    return false;
+  }
   // As write_composite_text writes a line with codes: a page translated aside leaves spare codes to the writer.
   if (local && !plain && !font.sharing->spans_other_texts()) local->needs_writer_codes = true;
   if (face->drew_placeholder()) {

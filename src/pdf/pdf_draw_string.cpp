@@ -10,6 +10,7 @@
 #include "pdf/pdf_stream_writer.h"
 #include "pdf/pdf_text.h"
 #include "pdf/pdf_text_run.h"
+#include "pdf/reversed_text.h"
 #include "pdf/winansi.h"
 
 namespace vellumdex::pdf {
@@ -126,11 +127,7 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
   out += " Td\n";
   // Inside glyphs that are no text, no replacement text of their own.
   const bool spans = st.hidden_text_depth == 0;
-  if (font.uses_cid) {
-    write_composite_text(font, st.current_font_size, c.text, st.text, spans, out);
-  } else {
-    write_text_showing(st, font, c.text, spans, out);
-  }
+  write_text_showing(st, font, c.text, spans, out, c.right_to_left);
   out += "ET\n";
   return {};
 }
@@ -152,7 +149,7 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
   const std::string_view text = c.text;
   std::vector<canvas::SpacedPlace> places;
   canvas::for_each_spaced_piece(font_registry_.get(), st.current_font_name, st.current_font_size, c.x, text,
-                                c.letter_spacing, c.word_spacing,
+                                c.letter_spacing, c.word_spacing, c.right_to_left,
                                 [&](const canvas::SpacedPlace& place) { places.push_back(place); });
   // Per piece, the range of the whole shaping's glyphs it draws: the glyphs are met piece after piece in the
   // order the pieces are drawn, or the pieces are drawn each on its own.
@@ -161,7 +158,7 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
   std::vector<size_t> glyph_ends;
   bool draw_missing = false;
   if (places.size() > 1 && places.front().shaped &&
-      shape_spaced_glyphs(st, font, text, glyphs, codes, draw_missing)) {
+      shape_spaced_glyphs(st, font, text, glyphs, codes, draw_missing, c.right_to_left)) {
     size_t g = 0;
     for (const canvas::SpacedPlace& place : places) {
       const size_t start = static_cast<size_t>(place.piece.data() - text.data());
@@ -223,7 +220,7 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
       append_tj_lines(out, part, text.substr(0, end), font.registered->face().units_per_em(), part_codes, spans,
                       draw_missing);
     } else {
-      write_text_showing(st, font, piece, spans, out);
+      write_text_showing(st, font, piece, spans, out, c.right_to_left);
     }
     if (word_end != 0 && (place.reversed ? start <= word_start : end >= word_end)) {
       out += "EMC\n";
@@ -235,12 +232,24 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
 }
 
 void PdfStreamWriter::write_text_showing(RenderState& st, StreamFont& font, std::string_view text, bool spans,
-                                         std::string& out) {
+                                         std::string& out, bool right_to_left) {
   if (font.uses_cid) {
-    write_composite_text(font, st.current_font_size, text, st.text, spans, out);
+    write_composite_text(font, st.current_font_size, text, st.text, spans, out, right_to_left);
     return;
   }
-  const WinAnsiText counts = append_winansi_text_showing(out, text, spans);
+  WinAnsiText counts;
+  if (right_to_left) {
+    // Characters one by one: from the last, mirror images where WinAnsi has them.
+    write_reversed_mirrored(
+        text, spans, out, [](char32_t m) { return winansi_byte(m).has_value(); },
+        [&](std::string_view piece) {
+          const WinAnsiText piece_counts = append_winansi_text_showing(out, piece, spans, true);
+          counts.replaced += piece_counts.replaced;
+          counts.fallbacks += piece_counts.fallbacks;
+        });
+  } else {
+    counts = append_winansi_text_showing(out, text, spans);
+  }
   if (debug_logger_ && (counts.replaced > 0 || counts.fallbacks > 0)) {
     // Beside other pages the records wait with the page, to reach the log in page order.
     auto log = [&](std::string record, std::string_view counter, uint64_t amount) {

@@ -176,17 +176,19 @@ class PdfStreamWriter {
   const font::RegisteredFont* registered_font(std::string_view name) const;
   std::string canonical_font_name(std::string_view name) const;
   // The operators that show text in the font, inside a text object. `spans`: characters drawn as something else
-  // (a placeholder, a look-alike) carry their replacement texts.
-  void write_text_showing(RenderState& st, StreamFont& font, std::string_view text, bool spans, std::string& out);
+  // (a placeholder, a look-alike, a mirror image) carry their replacement texts. `right_to_left`: the text is set
+  // right to left (DrawString::right_to_left).
+  void write_text_showing(RenderState& st, StreamFont& font, std::string_view text, bool spans, std::string& out,
+                          bool right_to_left = false);
   // Spaced text, piece by piece (`baseline`: its baseline in the stream's frame, milli-points).
   void write_spaced_text(RenderState& st, StreamFont& font, const canvas::cmd::DrawString& c, int64_t baseline,
                          std::string& out);
   // The glyphs of spaced text shaped as a whole in a composite font, with the codes they are written with
   // (recording their texts), for writing piece by piece; false where the font's text is not shaped.
   bool shape_spaced_glyphs(RenderState& st, StreamFont& font, std::string_view text, std::vector<ShapedGlyph>& glyphs,
-                           std::vector<uint16_t>& codes, bool& draw_missing);
+                           std::vector<uint16_t>& codes, bool& draw_missing, bool right_to_left);
   void write_composite_text(StreamFont& font, Pt size, std::string_view text, PageTextContext* local, bool spans,
-                            std::string& out);
+                            std::string& out, bool right_to_left);
   void write_unshaped_glyphs(const StreamFont& font, GlyphTexts& glyphs, std::string_view text,
                              PageTextContext* local, bool spans, std::string& out);
   Result<void> write_font_objects(const StreamFont& font);

@@ -403,7 +403,7 @@ PdfShapingFace::~PdfShapingFace() = default;
 
 size_t PdfShapingFace::plan_count() const { return impl_->plans.size(); }
 
-std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text) {
+std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text, bool right_to_left) {
   glyphs_.clear();
   drew_placeholder_ = false;
   drew_spans_ = false;
@@ -412,11 +412,12 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   hb_buffer_t* buffer = impl_->buffer;
   // Text that mixes scripts is shaped run by run, each with its own script (script_runs.h), all in the direction
   // shaping would guess for the whole text (its first letter's script's); one script is one run whose script
-  // shaping guesses. Clusters are byte offsets into the whole text either way.
+  // shaping guesses. Text set right to left is shaped so whatever it holds: shaping then draws each character
+  // that has a mirror image as it. Clusters are byte offsets into the whole text either way.
   const bool mixed = script::script_runs(text, runs_);
   const size_t run_count = mixed ? runs_.size() : 1;
-  hb_direction_t direction = HB_DIRECTION_INVALID;
-  if (mixed) {
+  hb_direction_t direction = right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_INVALID;
+  if (mixed && !right_to_left) {
     direction = hb_script_get_horizontal_direction(hb_script_from_iso15924_tag(runs_.front().tag));
     if (direction == HB_DIRECTION_INVALID ||
         (direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text))) {
@@ -435,17 +436,14 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
     // Every character keeps a cluster of its own unless glyphs really merge it with others (a ligature): a mark
     // then stands for itself rather than for its base and itself, which would give the text twice.
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
-    if (run) {
-      hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(run->tag));
-      hb_buffer_set_direction(buffer, direction);
-    }
+    if (run) hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(run->tag));
+    if (run || right_to_left) hb_buffer_set_direction(buffer, direction);
     hb_buffer_guess_segment_properties(buffer);
     hb_segment_properties_t props;
     hb_buffer_get_segment_properties(buffer, &props);
-    // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, and
-    // a right-to-left run of the line holds a letter (one without is handed over reversed), so a text with no
-    // right-to-left letter is shaped left to right.
-    if (props.direction == HB_DIRECTION_RTL && !bidi::holds_right_to_left_letter(text)) {
+    // The script alone sets Arabic-Indic digits right to left; numbers run left to right in either direction, so
+    // a text with no right-to-left letter is shaped left to right unless it is set right to left.
+    if (props.direction == HB_DIRECTION_RTL && !right_to_left && !bidi::holds_right_to_left_letter(text)) {
       props.direction = HB_DIRECTION_LTR;
       hb_buffer_set_direction(buffer, props.direction);
     }
@@ -534,8 +532,8 @@ void PdfShapingFace::blank_missing_glyphs() {
 }
 
 bool PdfShapingFace::read_and_write(std::string_view text, const GlyphSharing* sharing, GlyphTexts* texts,
-                                    bool draw_missing_glyph, std::string* tj_line, bool spans) {
-  if (shape_glyphs(text).empty()) return false;
+                                    bool draw_missing_glyph, std::string* tj_line, bool spans, bool right_to_left) {
+  if (shape_glyphs(text, right_to_left).empty()) return false;
   if (sharing != nullptr && !draw_missing_glyph) blank_missing_glyphs();
   LineReadingInputs in;
   in.sharing = sharing;
@@ -555,31 +553,33 @@ bool PdfShapingFace::read_and_write(std::string_view text, const GlyphSharing* s
 }
 
 bool PdfShapingFace::shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans) {
-  if (!read_and_write(text, nullptr, nullptr, false, &tj_line, true)) return false;
+  if (!read_and_write(text, nullptr, nullptr, false, &tj_line, true, false)) return false;
   spans = reading_.records;
   return true;
 }
 
 bool PdfShapingFace::shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
                                 std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans,
-                                bool draw_missing_glyph) {
-  if (!read_and_write(text, &sharing, nullptr, draw_missing_glyph, &tj_line, placeholder_spans)) return false;
+                                bool draw_missing_glyph, bool right_to_left) {
+  if (!read_and_write(text, &sharing, nullptr, draw_missing_glyph, &tj_line, placeholder_spans, right_to_left)) {
+    return false;
+  }
   spans = reading_.records;
   plain = !reading_.needs_codes;
   return true;
 }
 
 bool PdfShapingFace::shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
-                                      std::string& tj_line, bool spans, bool draw_missing_glyph) {
-  return read_and_write(text, &sharing, &glyph_texts, draw_missing_glyph, &tj_line, spans);
+                                      std::string& tj_line, bool spans, bool draw_missing_glyph, bool right_to_left) {
+  return read_and_write(text, &sharing, &glyph_texts, draw_missing_glyph, &tj_line, spans, right_to_left);
 }
 
 bool PdfShapingFace::shape_coded_glyphs(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
                                         bool draw_missing_glyph, std::vector<ShapedGlyph>& glyphs,
-                                        std::vector<uint16_t>& codes, bool& plain) {
+                                        std::vector<uint16_t>& codes, bool& plain, bool right_to_left) {
   glyphs.clear();
   codes.clear();
-  if (!read_and_write(text, &sharing, &glyph_texts, draw_missing_glyph, nullptr, true)) return false;
+  if (!read_and_write(text, &sharing, &glyph_texts, draw_missing_glyph, nullptr, true, right_to_left)) return false;
   // Whether every glyph is written as its id: a page translated aside leaves spare codes to the writer.
   plain = true;
   for (size_t i = 0; i < glyphs_.size() && plain; ++i) plain = codes_[i] == (glyphs_[i].glyph_id & 0xFFFF);

@@ -85,7 +85,8 @@ class PdfShapingFace {
   PdfShapingFace& operator=(const PdfShapingFace&) = delete;
 
   // Shapes the text as one run (script and direction guessed from the text, language pinned) into its TJ line
-  // and glyph texts; none when the run yields no glyph or only glyph 0.
+  // and glyph texts; none when the run yields no glyph or only glyph 0. The functions below that take
+  // `right_to_left` shape the text right to left when it is set, whatever the text holds.
   std::optional<ShapedText> shape(std::string_view text);
   // The same line written into tj_line, with the glyph texts it records (line_reading.h) for adding to any glyph
   // texts later (a shaped line kept across documents replays them, records_agree first); false when shape() would
@@ -94,20 +95,21 @@ class PdfShapingFace {
   bool shape_line(std::string_view text, std::string& tj_line, std::vector<GlyphTextSpan>& spans);
   bool shape_line(std::string_view text, const GlyphSharing& sharing, std::string& tj_line,
                   std::vector<GlyphTextSpan>& spans, bool& plain, bool placeholder_spans = true,
-                  bool draw_missing_glyph = false);
+                  bool draw_missing_glyph = false, bool right_to_left = false);
   // The line read against the document's glyph texts, written with the glyphs' codes (spare codes where a use
   // needs one), recording the texts; spans are written unless `spans` is false.
   bool shape_coded_line(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
-                        std::string& tj_line, bool spans = true, bool draw_missing_glyph = false);
+                        std::string& tj_line, bool spans = true, bool draw_missing_glyph = false,
+                        bool right_to_left = false);
   // The text shaped and read as shape_coded_line does, for writing in parts: its glyphs (marked as that line
   // marks them) into `glyphs` and per glyph the code to write into `codes`; `plain` tells whether every glyph
   // could be written as its id. False when it shapes to nothing.
   bool shape_coded_glyphs(std::string_view text, const GlyphSharing& sharing, GlyphTexts& glyph_texts,
                           bool draw_missing_glyph, std::vector<ShapedGlyph>& glyphs, std::vector<uint16_t>& codes,
-                          bool& plain);
+                          bool& plain, bool right_to_left = false);
   // The glyphs of the text as shaped, with their nominal advances. A character the font has no glyph for comes
   // out as the placeholder glyph with its own advance (as measuring counts it), marked as such.
-  std::span<const ShapedGlyph> shape_glyphs(std::string_view text);
+  std::span<const ShapedGlyph> shape_glyphs(std::string_view text, bool right_to_left = false);
   // Whether the last shaped text drew a placeholder.
   bool drew_placeholder() const { return drew_placeholder_; }
   // Whether the last line written marked glyphs to be written in spans (ShapedGlyph::spanned).
@@ -126,7 +128,7 @@ class PdfShapingFace {
   // Shapes the text and reads it (read_line) against the glyph texts when given, recording into them; writes the
   // TJ line when asked. False when the text shapes to nothing.
   bool read_and_write(std::string_view text, const GlyphSharing* sharing, GlyphTexts* texts, bool draw_missing_glyph,
-                      std::string* tj_line, bool spans);
+                      std::string* tj_line, bool spans, bool right_to_left);
 
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<const std::vector<uint16_t>> glyph_codes_;  // null: glyphs are written as their ids

@@ -19,18 +19,19 @@ ShapedLineCache& ShapedLineCache::for_this_thread() {
   return cache;
 }
 
-const CachedShapedLine* ShapedLineCache::find(uint64_t font_uid, std::string_view text) const {
-  auto it = lines_.find(KeyView{font_uid, text});
+const CachedShapedLine* ShapedLineCache::find(uint64_t font_uid, std::string_view text, bool right_to_left) const {
+  auto it = lines_.find(KeyView{font_uid, text, right_to_left});
   return it == lines_.end() ? nullptr : &it->second;
 }
 
-const CachedShapedLine* ShapedLineCache::insert(uint64_t font_uid, std::string_view text, CachedShapedLine&& line) {
+const CachedShapedLine* ShapedLineCache::insert(uint64_t font_uid, std::string_view text, bool right_to_left,
+                                                CachedShapedLine&& line) {
   const size_t cost = entry_bytes(text, line);
   if (cost > kMaxEntryBytes) return nullptr;
   if (bytes_ + cost > kMaxBytes) clear();
   line.tj_line.shrink_to_fit();
   line.glyph_texts.shrink_to_fit();
-  const auto [it, added] = lines_.try_emplace(Key{font_uid, std::string(text)}, std::move(line));
+  const auto [it, added] = lines_.try_emplace(Key{font_uid, std::string(text), right_to_left}, std::move(line));
   if (added) bytes_ += cost;
   return &it->second;
 }

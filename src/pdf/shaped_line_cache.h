@@ -1,6 +1,7 @@
 #pragma once
-// Shaped lines kept across documents. Shaping a text in a font is a pure function of the font's bytes and the
-// text (script and direction come from the text, the language is pinned, no features are asked for), so a line
+// Shaped lines kept across documents. Shaping a text in a font is a pure function of the font's bytes, the text
+// and whether it is set right to left (script comes from the text, the language is pinned, no features are asked
+// for), so a line
 // shaped for one document serves every later one: its TJ line, and the glyph texts shaping adds, replayed into
 // the document's glyph texts so that widths and ToUnicode maps come out as if the text had been shaped there.
 //
@@ -43,13 +44,14 @@ class ShapedLineCache {
   // This thread's cache.
   static ShapedLineCache& for_this_thread();
 
-  const CachedShapedLine* find(uint64_t font_uid, std::string_view text) const;
+  const CachedShapedLine* find(uint64_t font_uid, std::string_view text, bool right_to_left) const;
   // A line bigger than this (a whole unwrapped text drawn as one line) is not kept: it would crowd out the rest.
   static constexpr size_t kMaxEntryBytes = kMaxBytes / 16;
 
   // Keeps the line, dropping everything first when it would not fit. A line already kept stays as it is. Returns
   // the line kept; none for a line too big to keep, which is then left to the caller as it was.
-  const CachedShapedLine* insert(uint64_t font_uid, std::string_view text, CachedShapedLine&& line);
+  const CachedShapedLine* insert(uint64_t font_uid, std::string_view text, bool right_to_left,
+                                 CachedShapedLine&& line);
   void clear();
 
   size_t size() const { return lines_.size(); }
@@ -59,27 +61,30 @@ class ShapedLineCache {
   struct Key {
     uint64_t font_uid = 0;
     std::string text;
+    bool right_to_left = false;
   };
   struct KeyView {
     uint64_t font_uid = 0;
     std::string_view text;
+    bool right_to_left = false;
   };
   struct KeyHash {
     using is_transparent = void;
     size_t operator()(const KeyView& k) const noexcept {
-      return std::hash<std::string_view>{}(k.text) ^ (k.font_uid * 0x9E3779B97F4A7C15ull);
+      return std::hash<std::string_view>{}(k.text) ^ (k.font_uid * 0x9E3779B97F4A7C15ull) ^
+             static_cast<size_t>(k.right_to_left);
     }
-    size_t operator()(const Key& k) const noexcept { return (*this)(KeyView{k.font_uid, k.text}); }
+    size_t operator()(const Key& k) const noexcept { return (*this)(KeyView{k.font_uid, k.text, k.right_to_left}); }
   };
   struct KeyEqual {
     using is_transparent = void;
-    static KeyView view(const Key& k) { return {k.font_uid, k.text}; }
+    static KeyView view(const Key& k) { return {k.font_uid, k.text, k.right_to_left}; }
     static KeyView view(const KeyView& k) { return k; }
     template <typename A, typename B>
     bool operator()(const A& a, const B& b) const noexcept {
       const KeyView x = view(a);
       const KeyView y = view(b);
-      return x.font_uid == y.font_uid && x.text == y.text;
+      return x.font_uid == y.font_uid && x.right_to_left == y.right_to_left && x.text == y.text;
     }
   };
 

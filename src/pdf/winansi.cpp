@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/font_shaping.h"
@@ -84,7 +85,7 @@ Shown shown_as(char32_t c) {
 
 }  // namespace
 
-WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text, bool spans) {
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text, bool spans, bool in_drawn_order) {
   const size_t begin = out.size();
   out += '(';
   WinAnsiText counts = append_winansi_pdf_string(out, text);
@@ -108,7 +109,7 @@ WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text,
       j = next;
     }
     const std::string_view run = text.substr(i, j - i);
-    if (kind == Shown::Replaced && holds_right_to_left(run)) {
+    if (kind == Shown::Replaced && (in_drawn_order || holds_right_to_left(run))) {
       // Every mark looks alike: they are shown in visual order, each with its character, so a reader puts
       // the characters of right-to-left text in order as it does for glyphs.
       std::vector<std::string_view> chars;
@@ -117,9 +118,10 @@ WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text,
         const char32_t c = utf8::decode_next(run, m);
         if (shown_as(c) == Shown::Replaced) chars.push_back(run.substr(start, m - start));
       }
-      for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+      if (!in_drawn_order) std::reverse(chars.begin(), chars.end());
+      for (const std::string_view c : chars) {
         out += "/Span <</ActualText ";
-        out += pdf_text_string(utf8::sanitize(*it));
+        out += pdf_text_string(utf8::sanitize(c));
         out += ">> BDC\n(?) Tj\nEMC\n";
       }
     } else if (kind != Shown::Byte) {

@@ -31,7 +31,11 @@ WinAnsiText append_winansi_pdf_string(std::string& out, std::string_view text);
 // The text shown with Tj: "(...) Tj\n", where each run of characters written as "?" or as a look-alike is shown
 // inside "/Span <</ActualText ...>> BDC" ... "EMC" with the characters themselves, so copying and searching the
 // text find them. Without `spans` (text inside a sequence whose replacement text stands for all of it already, as
-// a shadow's) the text is one "(...) Tj\n". Returns the counts (body left empty).
-WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text, bool spans = true);
+// a shadow's) the text is one "(...) Tj\n". A run of right-to-left letters written as "?" is shown in visual
+// order, each with its own span, unless `in_drawn_order` says the text already stands as drawn, left to right (a
+// run set right to left, turned by the caller): its "?" are then shown in the order given, each with its own span.
+// Returns the counts (body left empty).
+WinAnsiText append_winansi_text_showing(std::string& out, std::string_view text, bool spans = true,
+                                        bool in_drawn_order = false);
 
 }  // namespace vellumdex::pdf

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/ascii_case.h"
+#include "core/bidi_runs.h"
 #include "core/font.h"
 #include "core/font_face.h"
 #include "core/font_shaping.h"
@@ -128,18 +129,28 @@ const PathRecord* glyph_outline(ParsedFont& font, uint16_t glyph_id) {
 }
 
 std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_view text, float size, float ox,
-                                            float oy) {
+                                            float oy, bool right_to_left = false) {
   std::vector<GlyphPlacement> out;
   if (!font.face) return out;
   const float upem = font.units_per_em();
   const float scale = size / upem;
   const float fallback = 0.5f * size;
   float pen = 0;
-  size_t i = 0;
   const uint16_t placeholder = font::glyph_index_for_codepoint(*font.face, font::kPlaceholderChar, nullptr).value_or(0);
-  for (uint32_t index = 0; i < text.size(); ++index) {
-    const char32_t c = utf8::decode_next(text, i);
+  // Right to left, the characters from the last, each drawn as its mirror image where it has one and the font
+  // draws it (as shaping mirrors).
+  const std::u32string chars = utf8::decode(text);
+  const auto count = static_cast<uint32_t>(chars.size());
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t index = right_to_left ? count - 1 - k : k;
+    char32_t c = chars[index];
     uint16_t gid = font::glyph_index_for_codepoint(*font.face, c, nullptr).value_or(0);
+    if (right_to_left && bidi::mirrored(c) != c) {
+      if (const uint16_t image = font::glyph_index_for_codepoint(*font.face, bidi::mirrored(c), nullptr).value_or(0)) {
+        c = bidi::mirrored(c);
+        gid = image;
+      }
+    }
     if (gid == 0) {
       // A fixed-width space the font lacks is its space at the character's own width, as shaping draws it.
       if (const std::optional<int32_t> advance = font::missing_space_advance(font.hb, c)) {
@@ -162,11 +173,12 @@ std::vector<GlyphPlacement> layout_unshaped(const ParsedFont& font, std::string_
   return out;
 }
 
+// Right to left when the text is set so or holds a right-to-left letter.
 std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_view text, bool shape, float size,
-                                          float ox, float oy) {
-  if (!shape || !font.hb) return layout_unshaped(font, text, size, ox, oy);
+                                          float ox, float oy, bool set_right_to_left = false) {
+  if (!shape || !font.hb) return layout_unshaped(font, text, size, ox, oy, set_right_to_left);
   const std::u32string chars = utf8::decode(text);
-  const bool right_to_left = font::is_right_to_left_text(chars);
+  const bool right_to_left = set_right_to_left || font::is_right_to_left_text(chars);
   // Text that mixes scripts is shaped run by run, each with its own script, as measuring shapes it; one script is
   // one run whose script shaping guesses. Right to left, the text's last run is drawn first.
   std::vector<script::ScriptRun> runs;
@@ -219,7 +231,7 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   }
   if (!any) {
     hb_buffer_destroy(buffer);
-    return layout_unshaped(font, text, size, ox, oy);
+    return layout_unshaped(font, text, size, ox, oy, set_right_to_left);
   }
   hb_buffer_destroy(buffer);
   return out;
@@ -323,9 +335,9 @@ void fill_batch(RasterContext& ctx, const RasterState& state, const GlyphBatch& 
 // shift of the character it is drawn for (per character of the text).
 Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& font, std::string_view text,
                     float size, const Affine& text_matrix, size_t& filled, GlyphPlacement& first,
-                    std::span<const float> shifts = {}) {
+                    std::span<const float> shifts = {}, bool right_to_left = false) {
   if (!font.face) return Skip::ParseFailed;
-  const auto placements = layout_shaped(font, text, ctx.resources->shape_text, size, 0, 0);
+  const auto placements = layout_shaped(font, text, ctx.resources->shape_text, size, 0, 0, right_to_left);
   if (placements.empty()) return Skip::NoPlacements;
   first = placements.front();
   GlyphBatch batch;
@@ -351,7 +363,7 @@ void draw_string(RasterContext& ctx, const RasterState& state, const DrawString&
   }
   std::vector<canvas::SpacedPlace> places;
   canvas::for_each_spaced_piece(ctx.resources->fonts, state.font_name, state.font_size, c.x, c.text,
-                                c.letter_spacing, c.word_spacing,
+                                c.letter_spacing, c.word_spacing, c.right_to_left,
                                 [&](const canvas::SpacedPlace& place) { places.push_back(place); });
   if (places.size() > 1 && places.front().shaped) {
     // Text shaped as a whole: its glyphs as it draws unspaced, each moved by the spacing before its piece.
@@ -371,12 +383,12 @@ void draw_string(RasterContext& ctx, const RasterState& state, const DrawString&
       }
       shifts.push_back(in_text_order(k).gaps.to_f32());
     }
-    draw_shaped_string(ctx, state, DrawString{c.x, c.y, c.text}, shifts);
+    draw_shaped_string(ctx, state, DrawString{c.x, c.y, c.text, {}, {}, c.right_to_left}, shifts);
     return;
   }
   // Each character alone, where the layout set it.
   for (const canvas::SpacedPlace& place : places) {
-    draw_shaped_string(ctx, state, DrawString{place.x, c.y, std::string(place.piece)});
+    draw_shaped_string(ctx, state, DrawString{place.x, c.y, std::string(place.piece), {}, {}, c.right_to_left});
   }
 }
 
@@ -392,7 +404,7 @@ void draw_shaped_string(RasterContext& ctx, const RasterState& state, const Draw
   auto attempt = [&](ParsedFont& font, bool fallback) {
     size_t filled = 0;
     GlyphPlacement first;
-    const Skip r = draw_text_with(ctx, state, font, c.text, size, text_matrix, filled, first, shifts);
+    const Skip r = draw_text_with(ctx, state, font, c.text, size, text_matrix, filled, first, shifts, c.right_to_left);
     if (r == Skip::None && debug) {
       // Positions are reported in the y-up frame of the page (origin at the bottom-left corner).
       const float oy = ctx.extent_height - y - size;

@@ -45,12 +45,8 @@ def written(tmp_path, pdf):
     return path
 
 
-# The glyph drawn for a bracket mirrored in right-to-left text reads as the bracket it shows until the PDF writer
-# gives it the text written.
-MIRRORED_GLYPH_TEXT = pytest.mark.xfail(strict=True, reason="a mirrored bracket's glyph reads as the bracket drawn")
-
-def case(name, html, lines, both=False, marks=()):
-    return pytest.param(html, lines, both, id=name, marks=marks)
+def case(name, html, lines, both=False):
+    return pytest.param(html, lines, both, id=name)
 
 
 # The engine's reader gives `lines`; pdftotext too when `both`.
@@ -64,13 +60,16 @@ CASES = [
     case("bold-and-italic-words", "<p>one <b>two</b> <i>three</i> four</p>", ["one two three four"], both=True),
     case("number-and-latin-in-rtl", "<p style=\"direction:rtl\">שָׁלוֹם עוֹלָם 12 ok</p>", ["שָׁלוֹם עוֹלָם 12 ok"]),
     case("latin-and-number-in-rtl", "<p style=\"direction:rtl\">שלום Python 3.12 עולם</p>", ["שלום Python 3.12 עולם"]),
-    case("phone-number", "<p style=\"direction:rtl\">טלפון (03) 1234567</p>", ["טלפון (03) 1234567"],
-         marks=MIRRORED_GLYPH_TEXT),
-    case("brackets-around-latin", "<p style=\"direction:rtl\">שלום (abc) [xyz] עולם</p>", ["שלום (abc) [xyz] עולם"],
-         marks=MIRRORED_GLYPH_TEXT),
+    case("phone-number", "<p style=\"direction:rtl\">טלפון (03) 1234567</p>", ["טלפון (03) 1234567"]),
+    case("brackets-around-latin", "<p style=\"direction:rtl\">שלום (abc) [xyz] עולם</p>", ["שלום (abc) [xyz] עולם"]),
     case("justified-rtl", "<p style=\"direction:rtl;text-align:justify;width:250px\">מסמך זה (גרסה 8.3). מסמך זה "
          "(גרסה 8.3). מסמך זה (גרסה 8.3).</p>",
-         ["מסמך זה (גרסה 8.3). מסמך זה", "(גרסה 8.3). מסמך זה (גרסה", "8.3)."], marks=MIRRORED_GLYPH_TEXT),
+         ["מסמך זה (גרסה 8.3). מסמך זה", "(גרסה 8.3). מסמך זה (גרסה 8.3)."]),
+    case("brackets-closing-a-rtl-run", "<p>Hello (world) שלום [עולם] end</p>", ["Hello (world) שלום [עולם] end"]),
+    case("spaced-rtl", "<p style=\"direction:rtl;letter-spacing:2px\">שלום (abc) [xyz] «עולם»</p>",
+         ["שלום (abc) [xyz] «עולם»"]),
+    case("rtl-in-a-standard-font", "<p style=\"direction:rtl;font-family:Helvetica\">שלום (abc) [1]</p>",
+         ["שלום (abc) [1]"]),
 ]
 
 
@@ -104,6 +103,29 @@ def test_a_browsers_pdf_reads_as_written():
 def test_footers_with_right_to_left_letters_read_as_one_line_as_written(footer, line, tmp_path):
     pdf = PdfEngine(font_dirs=[DEJAVU], footer_each=footer, footer_font_name="DejaVu Sans").render_pdf("<p>x</p>", PAGE)
     assert engine_lines(written(tmp_path, pdf)) == ["x", line]
+
+
+@pytest.mark.parametrize("drawing", ["png pages", "pdf"])
+@pytest.mark.parametrize("family,shape", [("DejaVu Sans", True), ("DejaVu Sans", False), ("Helvetica", True)],
+                         ids=["shaped", "unshaped", "standard-font"])
+def test_brackets_of_right_to_left_text_point_as_they_read(family, shape, drawing):
+    """`(abc) [1]` set right to left draws `[1] (abc)`: each bracket turned round, as the same line written left to
+    right and set at the right edge draws it."""
+    def page(html):
+        e = PdfEngine(font_dirs=[DEJAVU], shape_text=shape)
+        css = PAGE + f" p{{font-family:'{family}'}}"
+        if drawing == "png pages":
+            return ink(Image.open(io.BytesIO(e.render_image_pages(html, css, 72)[0])))
+        png = subprocess.run(["pdftoppm", "-r", "72", "-png", "-singlefile", "-"], input=e.render_pdf(html, css),
+                             capture_output=True, check=True).stdout
+        return ink(Image.open(io.BytesIO(png)))
+
+    right_to_left = page('<p style="direction:rtl">(abc) [1]</p>')
+    left_to_right = page('<p style="text-align:right">[1] (abc)</p>')
+    backwards = page('<p style="text-align:right">]1[ )abc(</p>')
+    ink_pixels = left_to_right.histogram()[255]
+    assert ImageChops.difference(right_to_left, left_to_right).histogram()[255] < 0.05 * ink_pixels
+    assert ImageChops.difference(backwards, left_to_right).histogram()[255] > 0.2 * ink_pixels
 
 
 def ink(image):

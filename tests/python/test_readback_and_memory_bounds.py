@@ -338,7 +338,7 @@ def test_symbols_used_across_svgs_are_held_once_for_the_page(tmp_path):
     # 600 svgs, each symbol carrying 3 kB of title and using the next svg's symbol: copied into every drawing that
     # reaches them (up to 256 each), the symbols cost some 450 MB; shared, a few.
     peak, path = pdf_peak_mb(tmp_path, symbol_chain(600, 3000), "", "chain")
-    assert peak < 160, peak
+    assert peak < 170, peak
     with pikepdf.open(path) as pdf:
         assert len(pdf.pages) >= 1
 

@@ -252,48 +252,65 @@ def test_every_syllable_copies_as_written(folder, family, direction, syllables, 
         assert copied_right(items, words(pdftotext(pdf))) == []
 
 
-# The documents the faults were found in: (id, family, words).
+# The documents the faults were found in: (id, the paragraph's style, words).
 ROWS = [
     # A glyph the font reaches only from a private-use character, or that two clusters use.
-    ("thai-discount", "Garuda", "คู่มือ ส่วนลด"),
-    ("thai-marks", "Garuda", "ป่า ปุ่ม"),
-    ("thai-tone-over-vowel", "Garuda", "ผู้ใหญ่ ไม้"),
-    ("thai-vat", "Garuda", "ภาษีมูลค่าเพิ่ม"),
+    ("thai-discount", "font-family:Garuda", "คู่มือ ส่วนลด"),
+    ("thai-marks", "font-family:Garuda", "ป่า ปุ่ม"),
+    ("thai-tone-over-vowel", "font-family:Garuda", "ผู้ใหญ่ ไม้"),
+    ("thai-vat", "font-family:Garuda", "ภาษีมูลค่าเพิ่ม"),
     # A below-base form no character maps to.
-    ("telugu-conjuncts", "'Lohit Telugu'", "మొత్తం స్త్రీ"),
-    ("telugu-o-after", "'Lohit Telugu'", "విద్య ఉద్యోగం"),
-    ("telugu-o-before", "'Lohit Telugu'", "ఉద్యోగం విద్య"),
-    ("telugu-repository", "'Lohit Telugu'", "రిపాజిటరీ"),
+    ("telugu-conjuncts", "font-family:'Lohit Telugu'", "మొత్తం స్త్రీ"),
+    ("telugu-o-after", "font-family:'Lohit Telugu'", "విద్య ఉద్యోగం"),
+    ("telugu-o-before", "font-family:'Lohit Telugu'", "ఉద్యోగం విద్య"),
+    ("telugu-repository", "font-family:'Lohit Telugu'", "రిపాజిటరీ"),
     # A cluster drawn in another order than its characters.
-    ("khmer-subscript", "'Khmer OS'", "បញ្ចូល"),
+    ("khmer-subscript", "font-family:'Khmer OS'", "បញ្ចូល"),
     # A mark drawn back and forward within its cluster.
-    ("devanagari-marks", "'Lohit Devanagari'", "कृष्ण कुल पहुंच"),
+    ("devanagari-marks", "font-family:'Lohit Devanagari'", "कृष्ण कुल पहुंच"),
+    # Brackets in right-to-left text: drawn as their mirror images by shaping, copied as written.
+    ("rtl-phone-number", "font-family:'DejaVu Sans';direction:rtl", "טלפון (03) 1234567"),
+    ("rtl-brackets-around-latin", "font-family:'DejaVu Sans';direction:rtl", "שלום (abc) [xyz] עולם"),
+    ("rtl-justified", "font-family:'DejaVu Sans';direction:rtl;text-align:justify;width:250px",
+     "מסמך זה (גרסה 8.3). מסמך זה (גרסה 8.3). מסמך זה (גרסה 8.3)."),
 ]
 ROW_FONTS = font_dirs("tlwg", "lohit-telugu", "khmeros", "lohit-devanagari", "dejavu")
 
 
 @pytest.mark.parametrize("profile", [None, "pdfua1", "pdfa2b"], ids=lambda p: p or "untagged")
-@pytest.mark.parametrize("family,text", [pytest.param(f, t, id=i) for i, f, t in ROWS])
-def test_reported_words_copy_as_written(family, text, profile, tmp_path):
-    pdf = engine(ROW_FONTS, profile).render_pdf(f'<p style="font-family:{family}">{text}</p>', PAGE)
-    assert words(pdftotext(pdf)) == text.split()
+@pytest.mark.parametrize("style,text", [pytest.param(f, t, id=i) for i, f, t in ROWS])
+def test_reported_words_copy_as_written(style, text, profile, tmp_path):
+    pdf = engine(ROW_FONTS, profile).render_pdf(f'<p style="{style}">{text}</p>', PAGE)
+    assert as_pdftotext_reads(pdftotext(pdf)) == as_pdftotext_reads(text)
     assert words(engine_text(pdf, tmp_path)) == text.split()
+
+
+def as_pdftotext_reads(text):
+    """The words of a text; of a text holding right-to-left letters, its characters, sorted: pdftotext sets the
+    runs of such a line in an order of its own around numbers and brackets (as it reads a browser's PDF), so only
+    its characters can be held to the text written."""
+    if not any(unicodedata.bidirectional(c) in ("R", "AL") for c in text):
+        return words(text)
+    return sorted("".join(words(text)))
+
+
+def pages_as_pdftotext_reads(pdf):
+    return [as_pdftotext_reads(page) for page in pdftotext(pdf).split("\f")[:-1]]
 
 
 def test_words_whose_glyphs_other_words_read_otherwise_copy_as_written_on_any_page(tmp_path):
     """The words of the rows on pages of their own, in either order, in one document and across a batch: the
     pages translated side by side and the documents prepared apart read as translated one after another."""
-    pages = [(t, f'<p style="font-family:{f};page-break-before:always">{t}</p>') for _, f, t in ROWS]
+    pages = [(t, f'<p style="{f};page-break-before:always">{t}</p>') for _, f, t in ROWS]
     eng = engine(ROW_FONTS)
     orders = (pages, pages[::-1])
     for order in orders:
         pdf = eng.render_pdf("".join(html for _, html in order), PAGE)
-        assert words(pdftotext(pdf)) == " ".join(t for t, _ in order).split()
+        assert pages_as_pdftotext_reads(pdf) == [as_pdftotext_reads(t) for t, _ in order]
     documents = ["".join(html for _, html in order) for order in orders] * 2
-    expected = " ".join(t for order in orders * 2 for t, _ in order).split()
     batch = eng.render_pdf_batch(documents, PAGE)
-    assert words(pdftotext(batch)) == expected
-    assert words(engine_text(batch, tmp_path)) == expected
+    assert pages_as_pdftotext_reads(batch) == [as_pdftotext_reads(t) for order in orders * 2 for t, _ in order]
+    assert words(engine_text(batch, tmp_path)) == " ".join(t for order in orders * 2 for t, _ in order).split()
 
 
 def last_resort_font(path, characters):

@@ -19,8 +19,8 @@ namespace {
 
 namespace cmd = canvas::cmd;
 
-void draw_string(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) {
-  canvas.push_command(cmd::DrawString{x, y, std::string(s)});
+void draw_string(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s, bool right_to_left = false) {
+  canvas.push_command(cmd::DrawString{x, y, std::string(s), {}, {}, right_to_left});
 }
 
 // Calls f(piece, first) for each piece of s between tabs, empty pieces included.
@@ -89,12 +89,12 @@ Pt measure_uncached(const TextStyleContext& ctx, std::string_view s) {
   return text_width_with_spacing(base, style.letter_spacing, style.word_spacing, s);
 }
 
-// Calls f(run, drawn, advance) for each font run of spaced text of one direction, in the order drawn, left to
-// right: the run, its text as recorded, and how far the pen moves on past it (its width and the spacing after it;
-// for the last run its width when `last_width` asks for it, else nothing). Right to left, text set character by
-// character is recorded reversed, so that its characters stand right to left; text shaped as a whole keeps its
-// order, and the readers set its pieces from its end. A font without a file (a standard PDF font) is measured by
-// its published widths, character by character as well: its characters are spaced like those of any other.
+// Calls f(run, advance) for each font run of spaced text of one direction, in the order drawn, left to right: the
+// run, and how far the pen moves on past it (its width and the spacing after it; for the last run its width when
+// `last_width` asks for it, else nothing). Every run is recorded as written: right to left, the readers set its
+// pieces from its end (text set character by character, each character in its mirror image where it has one). A
+// font without a file (a standard PDF font) is measured by its published widths, character by character as well:
+// its characters are spaced like those of any other.
 template <typename F>
 void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, const std::vector<TextFontRun>& runs,
                          bool right_to_left, bool last_width, F&& f) {
@@ -107,7 +107,9 @@ void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, con
     const bool last = k + 1 == n;
     const bool by_shaping =
         !canvas::set_character_by_character(run.text) &&
-        canvas::shaped_spaced_pieces(&reg, *run.font_name, run.text, st.letter_spacing, st.word_spacing, shaped);
+        canvas::shaped_spaced_pieces(&reg, *run.font_name, run.text, st.letter_spacing, st.word_spacing, shaped,
+                                     right_to_left);
+    // Set character by character, the characters in the order drawn: the rightmost has no spacing after it.
     std::string_view drawn = run.text;
     if (right_to_left && !by_shaping) {
       bounds.clear();
@@ -132,7 +134,7 @@ void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, con
                                  : registry_measure(reg, *run.font_name, st.font_size, ch));
       });
     }
-    f(run, drawn, advance);
+    f(run, advance);
   }
 }
 
@@ -141,10 +143,11 @@ void for_each_spaced_run(const TextStyle& st, const font::FontRegistry& reg, con
 // The pen moves on over a run as its pieces are set, with spacing after each but the whole text's last.
 void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::FontRegistry& reg,
                       const FontStack& stack, const std::vector<TextFontRun>& runs, Pt x, Pt y, bool right_to_left) {
-  const auto draw = [&](const TextFontRun& run, std::string_view drawn, Pt advance) {
+  const auto draw = [&](const TextFontRun& run, Pt advance) {
     emit_font_resolution_meta(canvas, reg, st.font_name, *run.font_name, *stack.primary);
     canvas.set_font_name(*run.font_name);
-    canvas.push_command(cmd::DrawString{x, y, std::string(drawn), st.letter_spacing, st.word_spacing});
+    canvas.push_command(
+        cmd::DrawString{x, y, std::string(run.text), st.letter_spacing, st.word_spacing, right_to_left});
     x = x + advance;
   };
   for_each_spaced_run(st, reg, runs, right_to_left, false, draw);
@@ -153,12 +156,6 @@ void draw_spaced_runs(canvas::Canvas& canvas, const TextStyle& st, const font::F
 // The width of spaced text of one direction as draw_run sets it (its font runs, and the spacing between them).
 Pt spaced_run_width(const TextStyle& st, const font::FontRegistry& reg, const FontStack& stack, std::string_view s,
                     bool right_to_left) {
-  std::string mirrored;
-  if (right_to_left && !bidi::holds_right_to_left_letter(s)) {
-    mirrored = bidi::reversed_mirrored(s);
-    s = mirrored;
-    right_to_left = false;
-  }
   if (s.empty()) return Pt{};
   std::vector<TextFontRun> runs;  // own buffer: the thread's may be in use by a drawing caller
   if (stack.fallbacks.empty()) {
@@ -168,7 +165,7 @@ Pt spaced_run_width(const TextStyle& st, const font::FontRegistry& reg, const Fo
   }
   Pt width;
   for_each_spaced_run(st, reg, runs, right_to_left, true,
-                      [&](const TextFontRun&, std::string_view, Pt advance) { width = width + advance; });
+                      [&](const TextFontRun&, Pt advance) { width = width + advance; });
   return width;
 }
 
@@ -208,15 +205,11 @@ Pt spaced_line_width(const TextStyleContext& ctx, const font::FontRegistry& reg,
 void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
                         bool right_to_left = false);
 
-// A run of one direction, without soft hyphens or tabs. A right-to-left run without letters is shaped as it stands,
-// so it is drawn reversed.
+// A run of one direction, without soft hyphens or tabs, recorded as written: right to left, the readers shape it
+// so (a run without letters too: its brackets turn round as they draw, never in the text).
 void draw_run(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt x, Pt y, std::string_view s,
               bool right_to_left) {
-  if (right_to_left && !bidi::holds_right_to_left_letter(s)) {
-    draw_one_direction(canvas, ctx, x, y, bidi::reversed_mirrored(s));
-  } else {
-    draw_one_direction(canvas, ctx, x, y, s, right_to_left);
-  }
+  draw_one_direction(canvas, ctx, x, y, s, right_to_left);
 }
 
 // Text without soft hyphens or tabs. A line that mixes directions is drawn run by run in visual order, left to
@@ -261,7 +254,7 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
   if (!reg) {
     // Without a registry spacing is not drawn (measuring still counts it).
     canvas.set_font_name(*resolve_font_variant_name(nullptr, style.font_name, style.font_weight, style.font_style));
-    draw_string(canvas, x, y, s);
+    draw_string(canvas, x, y, s, right_to_left);
     return;
   }
   FontStackMemo::Ref memo;
@@ -274,7 +267,7 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
     const std::string* name = stack.primary.get();
     if (style.font_name.get() != name || names_default_font(style.font_name)) emit_font_resolution_meta(canvas, *reg, style.font_name, *name, *name);
     canvas.set_font_name(*name);
-    draw_string(canvas, x, y, s);
+    draw_string(canvas, x, y, s, right_to_left);
     return;
   }
   // Reused from piece to piece on this thread: nothing below draws text again while the runs are in use.
@@ -300,7 +293,7 @@ void draw_one_direction(canvas::Canvas& canvas, const TextStyleContext& ctx, Pt 
       emit_font_resolution_meta(canvas, *reg, style.font_name, *run.font_name, *stack.primary);
     }
     canvas.set_font_name(*run.font_name);
-    draw_string(canvas, x, y, run.text);
+    draw_string(canvas, x, y, run.text, right_to_left);
     if (i + 1 < runs.size()) x = x + registry_measure(*reg, *run.font_name, style.font_size, run.text);
   }
 }

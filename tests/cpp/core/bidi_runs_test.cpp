@@ -66,11 +66,13 @@ TEST(BidiRuns, ByteScanFindsRightToLeftText) {
   EXPECT_FALSE(bidi::needs_runs("abc", false));
 }
 
-TEST(BidiRuns, RunsWithoutLettersAreReversedAndMirrored) {
+TEST(BidiRuns, LettersOfRunsAndMirrorImages) {
   EXPECT_FALSE(bidi::holds_right_to_left_letter("?! (1)"));
   EXPECT_TRUE(bidi::holds_right_to_left_letter("(\xD7\x90)"));
   EXPECT_TRUE(bidi::holds_right_to_left_letter("\xD8\xA7"));
-  EXPECT_EQ(bidi::reversed_mirrored("?!"), "!?");
-  EXPECT_EQ(bidi::reversed_mirrored("a) [\xC2\xAB"), "\xC2\xBB] (a");
-  EXPECT_EQ(bidi::reversed_mirrored(""), "");
+  EXPECT_EQ(bidi::mirrored(U'('), U')');
+  EXPECT_EQ(bidi::mirrored(U']'), U'[');
+  EXPECT_EQ(bidi::mirrored(U'\u00AB'), U'\u00BB');
+  EXPECT_EQ(bidi::mirrored(U'?'), U'?');
+  EXPECT_EQ(bidi::mirrored(U'a'), U'a');
 }

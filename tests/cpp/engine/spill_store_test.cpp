@@ -78,6 +78,7 @@ std::vector<Command> every_kind() {
       cmd::LineTo{ms(3), ms(4)}, cmd::CurveTo{ms(1), ms(2), ms(3), ms(4), ms(5), ms(6)}, cmd::ClosePath{},
       cmd::Fill{}, cmd::FillEvenOdd{}, cmd::Stroke{}, cmd::FillStroke{}, cmd::FillStrokeEvenOdd{},
       cmd::DrawString{ms(1), ms(2), ""}, cmd::DrawString{ms(1), ms(2), "a b", ms(-500), ms(2000)},
+      cmd::DrawString{ms(1), ms(2), ") [", {}, {}, true}, cmd::DrawString{ms(1), ms(2), "(a", ms(1), {}, true},
       cmd::DrawStringTransformed{ms(1), ms(2), "t", 0, kNaN, -1, 0},
       cmd::DrawGlyphRun{ms(1), ms(2), {1, 65535}, {{ms(600), ms(0)}, {ms(-1), ms(2)}}, 1, 0, kNaN, 1},
       cmd::DrawRect{ms(1), ms(2), ms(3), ms(4)}, cmd::DrawImage{ms(1), ms(2), ms(3), ms(4), "data:image/png;base64,AA"},
@@ -186,7 +187,7 @@ TEST(SpillStore, DamagedFilesFailAndStay) {
   };
   const Case cases[] = {
       {one_command(std::string(1, '\0')), "io error: unknown spill command tag 0"},
-      {one_command("\x2f"), "io error: unknown spill command tag 47"},
+      {one_command("\x30"), "io error: unknown spill command tag 48"},
       {one_command(std::string("\x13\x03", 2)), "io error: unknown shading tag 3"},
       {one_command(std::string("\x0f\x02\0\0\0\xff\xfe", 7)), "io error: spill string is not valid UTF-8"},
       {one_command("\x03\x01"), "io error: unexpected end of spill file"},

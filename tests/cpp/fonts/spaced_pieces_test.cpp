@@ -100,7 +100,7 @@ TEST(SpacedPieces, RightToLeftPiecesStandFromTheTextsEnd) {
   const std::string text = "\u05e9\u05b8\u05dc";  // shin with qamats, lamed
   std::vector<std::string> pieces;
   std::vector<Pt> xs, gaps;
-  for_each_spaced_piece(&r, "DejaVu Sans", size, Pt::new_pt(100), text, ls, Pt{}, [&](const SpacedPlace& place) {
+  for_each_spaced_piece(&r, "DejaVu Sans", size, Pt::new_pt(100), text, ls, Pt{}, false, [&](const SpacedPlace& place) {
     EXPECT_TRUE(place.shaped && place.reversed);
     pieces.push_back(std::string(place.piece));
     xs.push_back(place.x);

@@ -64,6 +64,7 @@ inline std::vector<std::string> placed_characters(const canvas::Canvas& c, const
       continue;
     }
     canvas::for_each_spaced_piece(registry, font, size, d->x, d->text, d->letter_spacing, d->word_spacing,
+                                  d->right_to_left,
                                   [&](const canvas::SpacedPlace& place) { put(place.piece, place.x); });
   }
   return out;

@@ -113,13 +113,18 @@ TEST(RegistryText, SpacedTextIsOneDrawPerRunWithItsCharactersWhereMeasured) {
   chain.draw_text_with_fallbacks(f, pt(0), pt(0), "AxB");
   const int64_t b_at = (pt(8.2) + reg->measure_text_width("DejaVu Sans", pt(12), "x") + pt(1)).to_millis();
   EXPECT_THAT(drawn_strings(f), ElementsAre("A@0,0", "x@8200,0", "B@" + std::to_string(b_at) + ",0"));
-  // Right to left, the characters stand in visual order: the text's last one first.
+  // Right to left, the text is recorded as written and set right to left: the readers place its last character
+  // first.
   Paragraph rtl = with_font("", reg, "DejaVu Sans");
   rtl.style.letter_spacing = pt(1);
   rtl.style.right_to_left = true;
   auto r = new_canvas();
   rtl.draw_text_with_fallbacks(r, pt(0), pt(0), "\u05D0\u05D1");
-  EXPECT_THAT(drawn_strings(r), ElementsAre("\u05D1\u05D0@0,0"));
+  EXPECT_THAT(drawn_strings(r), ElementsAre("\u05D0\u05D1@0,0"));
+  const std::vector<std::string> placed = placed_characters(r, reg.get());
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0], "\u05D1@0,0");
+  EXPECT_TRUE(placed[1].starts_with("\u05D0@")) << placed[1];
   // A standard font without a file is spaced as measured, by its published widths (Courier: 0.6 em, 7.2 at 12).
   Paragraph q = with_font("", reg, "Courier");
   q.style.letter_spacing = pt(1);

@@ -17,22 +17,23 @@ TEST(ShapedLineCache, StaysWithinItsBound) {
   CachedShapedLine line;
   line.tj_line = "[<0001>] TJ\n";
   line.glyph_texts = {{1, 0, 1}};
-  cache.insert(7, "A", CachedShapedLine(line));
-  ASSERT_NE(cache.find(7, "A"), nullptr);
-  EXPECT_EQ(cache.find(7, "A")->tj_line, line.tj_line);
-  EXPECT_EQ(cache.find(8, "A"), nullptr);  // another font
-  EXPECT_EQ(cache.find(7, std::string_view("A\0", 2)), nullptr);
+  cache.insert(7, "A", false, CachedShapedLine(line));
+  ASSERT_NE(cache.find(7, "A", false), nullptr);
+  EXPECT_EQ(cache.find(7, "A", false)->tj_line, line.tj_line);
+  EXPECT_EQ(cache.find(8, "A", false), nullptr);  // another font
+  EXPECT_EQ(cache.find(7, "A", true), nullptr);   // set right to left
+  EXPECT_EQ(cache.find(7, std::string_view("A\0", 2), false), nullptr);
   // A line bigger than an entry may be is not kept, and the others stay.
-  cache.insert(7, std::string(ShapedLineCache::kMaxEntryBytes, 'x'), CachedShapedLine(line));
+  cache.insert(7, std::string(ShapedLineCache::kMaxEntryBytes, 'x'), false, CachedShapedLine(line));
   EXPECT_EQ(cache.size(), 1u);
   // Filling it past its bound drops what it held and goes on.
   const std::string text(1000, 'y');
   for (int i = 0; i < 10000; ++i) {
-    cache.insert(7, text + std::to_string(i), CachedShapedLine(line));
+    cache.insert(7, text + std::to_string(i), false, CachedShapedLine(line));
     ASSERT_LE(cache.bytes(), ShapedLineCache::kMaxBytes);
   }
-  EXPECT_EQ(cache.find(7, "A"), nullptr);
-  EXPECT_NE(cache.find(7, text + "9999"), nullptr);
+  EXPECT_EQ(cache.find(7, "A", false), nullptr);
+  EXPECT_NE(cache.find(7, text + "9999", false), nullptr);
 }
 
 Size page800() { return Size{pt(600), pt(800)}; }
@@ -58,7 +59,7 @@ TEST(ShapedLineCache, OutputDoesNotDependOnWhatIsCached) {
   ShapedLineCache& cache = ShapedLineCache::for_this_thread();
   cache.clear();
   for (int i = 0; cache.bytes() + 300 <= ShapedLineCache::kMaxBytes; ++i) {
-    cache.insert(0, "z" + std::to_string(i), CachedShapedLine{});
+    cache.insert(0, "z" + std::to_string(i), false, CachedShapedLine{});
   }
   const size_t filled = cache.size();
   EXPECT_EQ(write_with({doc}, uncompressed(), registry), cold) << "dropped while writing";

@@ -127,5 +127,54 @@ TEST(WriterRoundTrip, StandardSimpleCompositeAndShapedText) {
   }
 }
 
+// The replacement texts of the marked spans, in the order written.
+std::vector<std::string> actual_texts(const std::string& bytes) {
+  std::vector<std::string> out;
+  const std::string key = "/ActualText (";
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    const size_t start = at + key.size();
+    size_t end = start;
+    while (end < bytes.size() && !(bytes[end] == ')' && bytes[end - 1] != '\\')) ++end;
+    std::string text;
+    for (size_t i = start; i < end; ++i) {
+      if (bytes[i] != '\\') text += bytes[i];
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(WriterRoundTrip, TextSetRightToLeftDrawsMirrorImagesThatCopyAsWritten) {
+  // A run without letters set right to left, drawn from its last character, each bracket as its mirror image. Set
+  // character by character (unshaped, or in a standard font) the writer turns the brackets and gives each its own
+  // character as replacement text; shaped, the glyphs' own texts are the characters written (the mirror images
+  // met first here).
+  struct Case {
+    std::string label;
+    std::string font;
+    bool shape = true;
+    std::string glyph_texts;  // the glyphs' texts, left to right
+    std::vector<std::string> replacements;
+  };
+  const Case cases[] = {{"shaped", "DejaVu Sans", true, "x[ )", {}},
+                        {"unshaped", "DejaVu Sans", false, "x] (", {"[", ")"}},
+                        {"standard", "Helvetica", true, "x] (", {"[", ")"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    pdf::PdfOptions o = pdf::test::uncompressed();
+    o.shape_text = c.shape;
+    const canvas::Document doc = pdf::test::make_document(
+        Size{pdf::test::pt(600), pdf::test::pt(800)},
+        {{canvas::cmd::SetFontName{c.font},
+          canvas::cmd::DrawString{pdf::test::pt(10), pdf::test::pt(20), ") [x", {}, {}, true}}});
+    const std::string bytes =
+        c.font == "Helvetica" ? pdf::test::write_pdf(doc, o)
+                              : write_with({doc}, o, registry_of({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}));
+    EXPECT_EQ(read_back(bytes).text, c.glyph_texts);
+    EXPECT_EQ(actual_texts(bytes), c.replacements);
+    EXPECT_EQ(pdftotext(bytes), "x[ )");  // read left to right, as a line of no direction is
+  }
+}
+
 }  // namespace
 }  // namespace vellumdex::finalize

@@ -215,7 +215,7 @@ TEST(TableCellText, DrawingSpacedRunsWithARegistry) {
               ElementsAre("SetFontName(\"DejaVu Sans\")",
                           "DrawString { x: Pt(0), y: Pt(0), text: \"a b\", letter_spacing: Pt(1), word_spacing: Pt(3) }"));
   std::vector<Pt> placed;
-  canvas::for_each_spaced_piece(reg.get(), "DejaVu Sans", pt(12), pt(0), "a b", pt(1), pt(3),
+  canvas::for_each_spaced_piece(reg.get(), "DejaVu Sans", pt(12), pt(0), "a b", pt(1), pt(3), false,
                                 [&](const canvas::SpacedPlace& place) { placed.push_back(place.x); });
   EXPECT_THAT(placed, ElementsAre(pt(0), a + pt(1), a + pt(1) + sp + pt(4)));
   // Measuring counts the same spacing: two letter spacings and one word spacing.
