@@ -559,7 +559,7 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text)
   // Text that mixes scripts is shaped run by run, each with its own script (script_runs.h), all in the direction
   // shaping would guess for the whole text (its first letter's script's); one script is one run whose script
   // shaping guesses. Clusters are byte offsets into the whole text either way.
-  const bool mixed = script::script_runs(text, runs_);
+  const bool mixed = script::shaping_runs(text, runs_);
   const size_t run_count = mixed ? runs_.size() : 1;
   hb_direction_t direction = HB_DIRECTION_INVALID;
   if (mixed) {

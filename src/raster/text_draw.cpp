@@ -170,7 +170,7 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   // Text that mixes scripts is shaped run by run, each with its own script, as measuring shapes it; one script is
   // one run whose script shaping guesses. Right to left, the text's last run is drawn first.
   std::vector<script::ScriptRun> runs;
-  const bool mixed = script::script_runs(std::u32string_view(chars), runs);
+  const bool mixed = script::shaping_runs(std::u32string_view(chars), runs);
   const size_t run_count = mixed ? runs.size() : 1;
   const float upem = font.units_per_em();
   const float scale = size / upem;
