@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "core/utf8.h"
@@ -38,6 +39,8 @@ bool is_continuing_mark(UChar32 c) {
   return (U_GET_GC_MASK(c) & kMarks) != 0 || u_getCombiningClass(c) != 0;
 }
 
+std::atomic<uint64_t> g_marks_placed{0};
+
 // The tag of shared characters alone: no script is set, and shaping guesses one as it would for the whole text.
 uint32_t run_tag(UScriptCode script) { return is_shared(script) ? 0 : tag_of(script); }
 
@@ -52,6 +55,7 @@ bool runs_of(size_t size, Next&& next, std::vector<ScriptRun>& out) {
   size_t run_start = 0;
   UScriptCode current = USCRIPT_COMMON;  // the run's script; shared until its first letter
   size_t marks_in_row = 0;
+  uint64_t marks_placed = 0;  // marks_placed_among_marks' share of the text
   size_t run_first_piece = 0;  // where the run's pieces begin in `out`: they take its script when it closes
   const auto close_run = [&](size_t end) {
     out.push_back({run_start, end, 0});
@@ -68,6 +72,8 @@ bool runs_of(size_t size, Next&& next, std::vector<ScriptRun>& out) {
       } else if (++marks_in_row > kMostMarksShapedTogether && marks_in_row % kMostMarksShapedTogether == 1) {
         out.push_back({run_start, at, 0});
         run_start = at;
+      } else {
+        marks_placed += (marks_in_row - 1) % kMostMarksShapedTogether;
       }
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -103,6 +109,7 @@ bool runs_of(size_t size, Next&& next, std::vector<ScriptRun>& out) {
     close_run(at);
     current = script;
   }
+  if (marks_placed != 0) g_marks_placed.fetch_add(marks_placed, std::memory_order_relaxed);
   if (out.empty()) return false;
   close_run(size);
   return true;
@@ -191,5 +198,7 @@ bool shaping_runs(std::u32string_view text, std::vector<ScriptRun>& out) {
   }
   return runs_of<true>(text.size(), [&](size_t& pos) { return text[pos++]; }, out);
 }
+
+uint64_t marks_placed_among_marks() { return g_marks_placed.load(std::memory_order_relaxed); }
 
 }  // namespace vellumdex::script

@@ -46,4 +46,10 @@ inline constexpr size_t kMostMarksShapedTogether = 30;
 bool shaping_runs(std::string_view text, std::vector<ScriptRun>& out);
 bool shaping_runs(std::u32string_view text, std::vector<ScriptRun>& out);
 
+// The work shaping spends placing marks, counted over the process's life and all its threads: each mark of text
+// that holds a row of more marks than the bound counts the marks before it in its row within its piece (shorter
+// rows cost at most the bound per mark and are not counted). The pieces keep it in proportion to the marks; for
+// the growth tests, through the perf log.
+uint64_t marks_placed_among_marks();
+
 }  // namespace vellumdex::script
