@@ -390,6 +390,10 @@ int64_t blank_scaling(int64_t measured, int64_t own) {
   return std::clamp<int64_t>(scaling, 1, kMaxPdfIntegerMillis);
 }
 
+// The most glyphs one showing outside spans holds: with an offset and an adjustment each, three objects a glyph,
+// well within the 65,536 operands readers (the engine's own) take for one operator.
+constexpr size_t kMostGlyphsPerShowing = 4096;
+
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
@@ -408,7 +412,10 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
     };
     // Glyphs set out of order share one span with the glyphs of the same characters, and so do the parts of a
     // split cluster.
+    // A run outside spans is cut every kMostGlyphsPerShowing glyphs: a long cluster (a letter carrying thousands of
+    // marks) stays within what readers take as the operands of one operator.
     while (j < glyphs.size() && spanned(glyphs[j]) == in_span && same_blank(glyphs[j]) &&
+           (in_span || j - i < kMostGlyphsPerShowing) &&
            (!in_span || glyphs[j].cluster > glyphs[j - 1].cluster ||
             (glyphs[j].reordered && glyphs[j - 1].reordered) ||
             (glyphs[j].split && glyphs[j - 1].split && glyphs[j].cluster == glyphs[j - 1].cluster))) {

@@ -182,8 +182,8 @@ def test_marks_on_one_letter_cost_work_in_proportion_to_a_megabyte(tmp_path):
     # 250,000 and 500,000 marks: half a megabyte and a megabyte of text.
     for n in (250_000, 500_000):
         counts.append(marks_placed(tmp_path, lambda n=n: render(n)))
-        words = pdftotext(tmp_path, pdfs[n]).split()
-        assert words[0] == "MKa" and words[-1] == "MKb"
+        for words in (pdftotext(tmp_path, pdfs[n]).split(), reader_text(tmp_path, pdfs[n]).split()):
+            assert words[0] == "MKa" and words[-1] == "MKb"
     small, large = counts[1] - counts[0], counts[2] - counts[1]
     assert small > 0
     # Shaping all of a letter's marks together places each against all before it: twice the marks, four times
