@@ -165,7 +165,8 @@ def marks_placed(tmp_path, render):
     e.render_pdf("<p>x</p>", "")
     del e
     records = [json.loads(line) for line in log.read_text().splitlines()]
-    return next(r["counts"]["marks_placed_among_marks"] for r in records if r.get("name") == "text.shaping")
+    # None until the process shapes a row of marks past the bound.
+    return next((r["counts"]["marks_placed_among_marks"] for r in records if r.get("name") == "text.shaping"), 0)
 
 
 def test_marks_on_one_letter_cost_work_in_proportion_to_a_megabyte(tmp_path):
