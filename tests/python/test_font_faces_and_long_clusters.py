@@ -101,7 +101,9 @@ MADE_UP = {
     # Nor has DejaVu Sans Bold Oblique: the bold face draws them, leaned.
     "bold italic from the bold face": ("font-family:'DejaVu Sans';font-style:italic;font-weight:bold", ARABIC,
                                        "font-family:'DejaVu Sans';font-weight:bold", "lean"),
-    # Lohit Devanagari has one face: bold text is stroked as well as filled.
+    # Lohit Devanagari has one face: italic text leans, bold text is stroked as well as filled.
+    "italic from the only face": ("font-family:'Lohit Devanagari';font-style:italic", "नमस्ते दुनिया",
+                                  "font-family:'Lohit Devanagari'", "lean"),
     "bold from the regular face": ("font-family:'Lohit Devanagari';font-weight:bold", "नमस्ते दुनिया",
                                    "font-family:'Lohit Devanagari'", "weight"),
 }
