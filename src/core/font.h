@@ -161,13 +161,13 @@ class FontRegistry {
   types::Pt measure_text_width_with_fallbacks(const SharedFontName& primary,
                                               std::span<const SharedFontName> fallbacks, types::Pt size,
                                               std::string_view text) const;
-  // Adds to the report every character from U+0080 on that no registered font of the chain, nor another face of
-  // its family, can draw, with the registered fonts as the fonts tried. When no font of the chain is registered,
-  // the text is drawn in a standard font: every character it shows as "?" is reported, with all the chain's names
-  // as the fonts tried. Characters drawn as what they are without a glyph of their own are not missing: the
-  // invisible ones (drawn as nothing) and the fixed-width spaces a font with a space draws as that space. Each entry
-  // records the font that drew the text and whether that font had a question mark to stand in; `font_option` names the engine option
-  // that chose the font, for text whose font the CSS did not name.
+  // Adds to the report every character from U+0080 on that no registered font of the chain, nor another face of its
+  // family, can draw, with the registered fonts as the fonts tried. When no font of the chain is registered, the text
+  // is drawn in a standard font: every character it shows as "?" is reported, with all the chain's names as the fonts
+  // tried. Characters drawn as what they are without a glyph of their own are not missing: the invisible ones (drawn
+  // as nothing) and the fixed-width spaces a font with a space draws as that space. Each entry records the font that
+  // drew the text and whether that font had a question mark to stand in; `font_option` names the engine option that
+  // chose the font, for text whose font the CSS did not name.
   void report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                              std::string_view text, glyph_report::MissingGlyphReport& report,
                              std::string_view font_option = {}) const;
