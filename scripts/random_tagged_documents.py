@@ -2068,7 +2068,7 @@ def unread_scripts(path, html):
     return found
 
 
-READ_BACK = re.compile(r'<(\w+) class="rb"[^>]*>([^<]*)</\1>')
+READ_BACK = re.compile(r'<(\w+) class="rb"([^>]*)>([^<]*)</\1>')
 # Text set in boxes that break words anywhere: its words stand on several lines.
 BROKEN_WORDS = re.compile(r'<(\w+) [^>]*data-broken[^>]*>[^<]*</\1>')
 DIRECTION_MARKS = re.compile("[\u202a-\u202e\\s]")
@@ -2079,28 +2079,51 @@ LAM_ALEF = re.compile("\u0644[\u0622\u0623\u0625\u0627]")
 RIGHT_TO_LEFT = re.compile("[\u0590-\u08ff]")
 
 
+def read_as_lines_among_others(block, text):
+    """Whether the block, white space aside, is lines of the text one after another in their order, other lines
+    between them allowed."""
+    block = DIRECTION_MARKS.sub("", block)
+    at = 0
+    for line in text.splitlines():
+        line = DIRECTION_MARKS.sub("", line)
+        if line and block.startswith(line, at):
+            at += len(line)
+            if at == len(block):
+                return True
+    return not block
+
+
 def unread_words(path, html):
     """["read-back: ..."] for each reader (pdftotext, the engine's) that does not read the text of every block
     marked to be read back (class "rb": split vowel signs, right-to-left paragraphs) as written, white space aside,
     else []. pdftotext orders a line's runs of either direction by the page's majority, not the paragraph's: of
-    right-to-left blocks it is asked for each word whole."""
+    right-to-left blocks it is asked for each word whole. Beside a taller block (a table's next cell), pdftotext
+    reads the lines of a narrow one interleaved with the other's, each line whole: of blocks whose words are broken
+    over lines (data-broken) it is asked for lines that make the block one after another."""
     from _vellumdex import extract_pdf_page_texts
-    blocks = [text for _, text in READ_BACK.findall(html)]
+    blocks = [(text, "data-broken" in attributes) for _, attributes, text in READ_BACK.findall(html)]
     if not blocks:
         return []
     found = []
     poppler = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True).stdout
     poppler_words = collections.Counter(re.sub("[\u202a-\u202e]", " ", poppler).split())
+    poppler_lines = poppler
     poppler = DIRECTION_MARKS.sub("", poppler)
-    for block in blocks:
+    for block, broken in blocks:
         if LAM_ALEF.search(block):
             continue
-        if (collections.Counter(block.split()) - poppler_words if RIGHT_TO_LEFT.search(block)
-                else DIRECTION_MARKS.sub("", block) not in poppler):
+        if RIGHT_TO_LEFT.search(block):
+            unread = collections.Counter(block.split()) - poppler_words
+        elif broken:
+            unread = DIRECTION_MARKS.sub("", block) not in poppler and not read_as_lines_among_others(block,
+                                                                                                      poppler_lines)
+        else:
+            unread = DIRECTION_MARKS.sub("", block) not in poppler
+        if unread:
             found.append("read-back: pdftotext does not read a block as written")
             break
     engine = DIRECTION_MARKS.sub("", "".join(page["text"] for page in extract_pdf_page_texts(str(path))["pages"]))
-    if any(DIRECTION_MARKS.sub("", block) not in engine for block in blocks):
+    if any(DIRECTION_MARKS.sub("", block) not in engine for block, _ in blocks):
         found.append("read-back: the engine's reader does not read a block as written")
     return found
 

@@ -257,6 +257,12 @@ std::optional<size_t> FontRegistry::resolve_index(std::string_view name) const {
   // The lookup form goes into a per-thread buffer rather than a new string.
   thread_local std::string lookup;
   auto it = name_index_.find(normalize_name_into(name, lookup));
+  if (it == name_index_.end()) {
+    // A face with a style made up: the face's own name before it.
+    if (const auto synthetic = read_synthetic_face_name(name)) {
+      it = name_index_.find(normalize_name_into(synthetic->first, lookup));
+    }
+  }
   const std::optional<size_t> index = it == name_index_.end() ? std::nullopt : std::optional<size_t>(it->second);
   Remembered& slot = remembered[next_slot];
   next_slot = (next_slot + 1) % kRemembered;
@@ -287,6 +293,35 @@ const std::string* FontRegistry::reachable_name(size_t index) const {
   if (index >= fonts_.size()) return nullptr;
   const std::string& name = fonts_[index].name;
   return resolve_index(name) == index ? &name : nullptr;
+}
+
+std::vector<size_t> FontRegistry::other_family_faces(size_t index) const {
+  std::vector<size_t> out;
+  if (index >= fonts_.size() || fonts_[index].family_key.empty()) return out;
+  auto it = families_.find(fonts_[index].family_key);
+  if (it == families_.end()) return out;
+  for (const uint32_t face : it->second) {
+    if (face != index) out.push_back(face);
+  }
+  return out;
+}
+
+std::optional<std::string> FontRegistry::synthetic_name(size_t index, FontSynthesis synthesis) const {
+  const std::string* name = reachable_name(index);
+  if (name == nullptr) return std::nullopt;
+  std::string out = synthetic_face_name(*name, synthesis);
+  // A font registered under the whole name would answer it instead.
+  if (synthesis.any() && resolve_index(out) != index) return std::nullopt;
+  return out;
+}
+
+FontSynthesis FontRegistry::synthesis_of(std::string_view name) const {
+  const auto synthetic = read_synthetic_face_name(name);
+  if (!synthetic || font_name_past_cap(name)) return {};
+  thread_local std::string lookup;
+  if (name_index_.contains(normalize_name_into(name, lookup))) return {};
+  if (!name_index_.contains(normalize_name_into(synthetic->first, lookup))) return {};
+  return synthetic->second;
 }
 
 const RegisteredFont* FontRegistry::resolve(std::string_view name) const {

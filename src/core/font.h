@@ -18,6 +18,7 @@
 #include "core/font_face_style.h"
 #include "core/font_metrics.h"
 #include "core/font_names.h"
+#include "core/font_synthesis.h"
 #include "core/glyph_report.h"
 #include "core/result.h"
 #include "core/types.h"
@@ -122,7 +123,8 @@ class FontRegistry {
   Result<std::string> register_bytes_with_source_kind(std::vector<uint8_t> bytes, std::optional<std::string> label,
                                                       FontSourceKind kind);
 
-  // The registered font the name reaches after normalization, or null.
+  // The registered font the name reaches after normalization, or null. A name of synthetic_name reaches the face
+  // it makes up a style for.
   const RegisteredFont* resolve(std::string_view name) const;
   std::optional<size_t> resolve_index(std::string_view name) const;
   std::optional<FontResolveTrace> resolve_trace(std::string_view name) const;
@@ -132,6 +134,14 @@ class FontRegistry {
   std::optional<size_t> match_face(std::string_view family, uint16_t weight, FaceSlant slant) const;
   // A name that reaches the font at the index (its primary name), or null when that name reaches another font.
   const std::string* reachable_name(size_t index) const;
+  // The faces of the family of the font at the index other than itself, in registration order (none for a font
+  // of no family name).
+  std::vector<size_t> other_family_faces(size_t index) const;
+  // The name that reaches the font at the index with the slant or weight made up (font_synthesis.h), or its
+  // reachable name when nothing is; none when no name reaches it.
+  std::optional<std::string> synthetic_name(size_t index, FontSynthesis synthesis) const;
+  // What a font name makes up: nothing, but for a name of synthetic_name that no font is registered under.
+  FontSynthesis synthesis_of(std::string_view name) const;
 
   // The width of the text in the named font at the size. A standard PDF font name (or a usual name of one of
   // its faces) that no file answers to is measured with the standard face's published widths; any other name no
@@ -151,13 +161,13 @@ class FontRegistry {
   types::Pt measure_text_width_with_fallbacks(const SharedFontName& primary,
                                               std::span<const SharedFontName> fallbacks, types::Pt size,
                                               std::string_view text) const;
-  // Adds to the report every character from U+0080 on that no registered font of the chain can draw, with the
-  // registered fonts as the fonts tried. When no font of the chain is registered, the text is drawn in a
-  // standard font: every character it shows as "?" is reported, with all the chain's names as the fonts tried.
-  // Characters drawn as what they are without a glyph of their own are not missing: the invisible ones (drawn as
-  // nothing) and the fixed-width spaces a font with a space draws as that space. Each entry records the font that
-  // drew the text and whether that font had a question mark to stand in; `font_option` names the engine option
-  // that chose the font, for text whose font the CSS did not name.
+  // Adds to the report every character from U+0080 on that no registered font of the chain, nor another face of its
+  // family, can draw, with the registered fonts as the fonts tried. When no font of the chain is registered, the text
+  // is drawn in a standard font: every character it shows as "?" is reported, with all the chain's names as the fonts
+  // tried. Characters drawn as what they are without a glyph of their own are not missing: the invisible ones (drawn
+  // as nothing) and the fixed-width spaces a font with a space draws as that space. Each entry records the font that
+  // drew the text and whether that font had a question mark to stand in; `font_option` names the engine option that
+  // chose the font, for text whose font the CSS did not name.
   void report_missing_glyphs(const SharedFontName& primary, std::span<const SharedFontName> fallbacks,
                              std::string_view text, glyph_report::MissingGlyphReport& report,
                              std::string_view font_option = {}) const;

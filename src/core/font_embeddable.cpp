@@ -57,7 +57,10 @@ Reason glyf_reason(const FontFace& face) {
   if (loca.size() / entry < glyphs) {
     return "its loca table is too short for its " + std::to_string(glyphs) + " glyphs";
   }
-  const size_t checked = std::min(loca.size() / entry, glyphs + 1) - 1;
+  // Every entry but the last starts a glyph; a table of no entry starts none (and glyph counts of 0 are refused
+  // before this, so the count of entries is at least 1 here).
+  const size_t entries = std::min(loca.size() / entry, glyphs + 1);
+  const size_t checked = entries > 0 ? entries - 1 : 0;
   for (size_t i = 0; i < checked; ++i) {
     const uint64_t at = entry == 4 ? uint64_t{*sfnt::u32(loca, 4 * i)} : uint64_t{*sfnt::u16(loca, 2 * i)} * 2;
     if (at > glyf.size()) {
@@ -124,6 +127,13 @@ Reason horizontal_metrics_reason(const FontFace& face) {
   return std::nullopt;
 }
 
+// Glyph 0 is the glyph drawn for a character the font lacks, and every reader takes it to exist: a font whose maxp
+// table counts no glyph at all draws nothing.
+Reason glyph_count_reason(const FontFace& face) {
+  if (face.glyph_count() > 0) return std::nullopt;
+  return std::string("its maxp table counts 0 glyphs (a font needs at least glyph 0, its missing glyph)");
+}
+
 Reason cff_reason(const FontFace& face) {
   if (!face.has_table(sfnt_tag("CFF "))) return std::nullopt;
   const cff::Bytes table = face.table(sfnt_tag("CFF "));
@@ -176,6 +186,7 @@ std::optional<std::string> unembeddable_font_reason(const FontFace& face, std::s
         "instance of it (a .ttf, or an .otf with CFF outlines)");
   }
   if (Reason r = cut_short_reason(face)) return r;
+  if (Reason r = glyph_count_reason(face)) return r;
   if (Reason r = cff_reason(face)) return r;
   if (Reason r = glyf_reason(face)) return r;
   if (Reason r = horizontal_metrics_reason(face)) return r;

@@ -204,6 +204,11 @@ void FontRegistry::report_missing_glyphs(const SharedFontName& primary, std::spa
     if (font != nullptr) {
       kept_names.push_back(text_of_name);
       kept_fonts.push_back(font);
+      // A face that lacks a character yields to the other faces of its family, which draw it with the face's
+      // slant or weight made up.
+      for (const size_t face : other_family_faces(static_cast<size_t>(font - fonts_.data()))) {
+        kept_fonts.push_back(&fonts_[face]);
+      }
     }
     if (drawing_found) return;
     if (font != nullptr) {

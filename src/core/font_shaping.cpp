@@ -70,7 +70,7 @@ bool for_each_shaped_glyph(hb_font_t* f, std::u32string_view text, bool right_to
   // The shaping library counts in int; a longer text is measured from the simple metrics instead.
   if (f == nullptr || text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
   thread_local std::vector<script::ScriptRun> runs;
-  const bool mixed = script::script_runs(text, runs);
+  const bool mixed = script::shaping_runs(text, runs);
   const size_t run_count = mixed ? runs.size() : 1;
   const int64_t upem = std::max<int64_t>(hb_face_get_upem(hb_font_get_face(f)), 1);
   hb_buffer_t* buffer = thread_buffer();

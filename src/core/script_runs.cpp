@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "core/utf8.h"
@@ -31,17 +32,50 @@ struct OpenBracket {
   UScriptCode script = USCRIPT_COMMON;  // the script of the run it opened in; shared until that run has one
 };
 
-// The runs of a text of `size` units, read one character at a time by next(pos), which advances pos.
-template <typename Next>
+// A character that continues the cluster of the letter before it: a combining mark, or any other character of a
+// nonzero combining class.
+bool is_continuing_mark(UChar32 c) {
+  constexpr uint32_t kMarks = U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ME_MASK;
+  return (U_GET_GC_MASK(c) & kMarks) != 0 || u_getCombiningClass(c) != 0;
+}
+
+std::atomic<uint64_t> g_marks_placed{0};
+
+// The tag of shared characters alone: no script is set, and shaping guesses one as it would for the whole text.
+uint32_t run_tag(UScriptCode script) { return is_shared(script) ? 0 : tag_of(script); }
+
+// The runs of a text of `size` units, read one character at a time by next(pos), which advances pos. With
+// kCutMarks, a run is also cut before every kMostMarksShapedTogether-th mark in a row after the first that many
+// (the pieces keep the run's script).
+template <bool kCutMarks, typename Next>
 bool runs_of(size_t size, Next&& next, std::vector<ScriptRun>& out) {
   out.clear();
   thread_local std::vector<OpenBracket> open;
   open.clear();
   size_t run_start = 0;
   UScriptCode current = USCRIPT_COMMON;  // the run's script; shared until its first letter
+  size_t marks_in_row = 0;
+  uint64_t marks_placed = 0;  // marks_placed_among_marks' share of the text
+  size_t run_first_piece = 0;  // where the run's pieces begin in `out`: they take its script when it closes
+  const auto close_run = [&](size_t end) {
+    out.push_back({run_start, end, 0});
+    for (size_t k = run_first_piece; k < out.size(); ++k) out[k].tag = kCutMarks ? run_tag(current) : tag_of(current);
+    run_first_piece = out.size();
+    run_start = end;
+  };
   for (size_t pos = 0; pos < size;) {
     const size_t at = pos;
     const auto c = static_cast<UChar32>(next(pos));
+    if constexpr (kCutMarks) {
+      if (!is_continuing_mark(c)) {
+        marks_in_row = 0;
+      } else if (++marks_in_row > kMostMarksShapedTogether && marks_in_row % kMostMarksShapedTogether == 1) {
+        out.push_back({run_start, at, 0});
+        run_start = at;
+      } else {
+        marks_placed += (marks_in_row - 1) % kMostMarksShapedTogether;
+      }
+    }
     UErrorCode status = U_ZERO_ERROR;
     UScriptCode script = uscript_getScript(c, &status);
     if (U_FAILURE(status)) script = USCRIPT_UNKNOWN;
@@ -72,13 +106,35 @@ bool runs_of(size_t size, Next&& next, std::vector<ScriptRun>& out) {
     }
     // A letter the run's script uses too (a sign of several Indic scripts) stays in the run.
     if (uscript_hasScript(c, current)) continue;
-    out.push_back({run_start, at, tag_of(current)});
-    run_start = at;
+    close_run(at);
     current = script;
   }
+  if (marks_placed != 0) g_marks_placed.fetch_add(marks_placed, std::memory_order_relaxed);
   if (out.empty()) return false;
-  out.push_back({run_start, size, tag_of(current)});
+  close_run(size);
   return true;
+}
+
+// Whether some kMostMarksShapedTogether + 1 characters in a row lie from U+0300 on, as every combining mark does:
+// only such text can hold a run of marks to cut. UTF-8 lead bytes from 0xCC on start those characters.
+bool may_hold_long_mark_run(std::string_view text) {
+  size_t in_row = 0;
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80 && b < 0xC0) continue;  // a continuation byte
+    in_row = b >= 0xCC ? in_row + 1 : 0;
+    if (in_row > kMostMarksShapedTogether) return true;
+  }
+  return false;
+}
+
+bool may_hold_long_mark_run(std::u32string_view text) {
+  size_t in_row = 0;
+  for (const char32_t c : text) {
+    in_row = c >= 0x300 ? in_row + 1 : 0;
+    if (in_row > kMostMarksShapedTogether) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -116,7 +172,7 @@ bool script_runs(std::string_view text, std::vector<ScriptRun>& out) {
     out.clear();
     return false;
   }
-  return runs_of(text.size(), [&](size_t& pos) { return utf8::decode_next(text, pos); }, out);
+  return runs_of<false>(text.size(), [&](size_t& pos) { return utf8::decode_next(text, pos); }, out);
 }
 
 bool script_runs(std::u32string_view text, std::vector<ScriptRun>& out) {
@@ -124,7 +180,25 @@ bool script_runs(std::u32string_view text, std::vector<ScriptRun>& out) {
     out.clear();
     return false;
   }
-  return runs_of(text.size(), [&](size_t& pos) { return text[pos++]; }, out);
+  return runs_of<false>(text.size(), [&](size_t& pos) { return text[pos++]; }, out);
 }
+
+bool shaping_runs(std::string_view text, std::vector<ScriptRun>& out) {
+  if (!may_mix_scripts(text) && !may_hold_long_mark_run(text)) {
+    out.clear();
+    return false;
+  }
+  return runs_of<true>(text.size(), [&](size_t& pos) { return utf8::decode_next(text, pos); }, out);
+}
+
+bool shaping_runs(std::u32string_view text, std::vector<ScriptRun>& out) {
+  if (!may_mix_scripts(text) && !may_hold_long_mark_run(text)) {
+    out.clear();
+    return false;
+  }
+  return runs_of<true>(text.size(), [&](size_t& pos) { return text[pos++]; }, out);
+}
+
+uint64_t marks_placed_among_marks() { return g_marks_placed.load(std::memory_order_relaxed); }
 
 }  // namespace vellumdex::script

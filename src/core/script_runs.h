@@ -35,4 +35,21 @@ bool may_mix_scripts(std::u32string_view text);
 bool script_runs(std::string_view text, std::vector<ScriptRun>& out);
 bool script_runs(std::u32string_view text, std::vector<ScriptRun>& out);
 
+// The most marks in a row one shaping takes: Unicode's stream-safe text format bounds a letter's marks so. Shaping
+// places each mark by searching back over the marks before it to the letter they sit on, so a letter with
+// thousands of marks would cost their square; real text never carries this many.
+inline constexpr size_t kMostMarksShapedTogether = 30;
+
+// The runs every shaper shapes one at a time: the script runs, each cut further before the 31st, 61st ... mark
+// in a row on one letter, the pieces keeping the run's script (a run of shared characters alone has tag 0, for
+// shaping to guess). False, leaving `out` empty, when that is one run of the whole text, shaped as it stands.
+bool shaping_runs(std::string_view text, std::vector<ScriptRun>& out);
+bool shaping_runs(std::u32string_view text, std::vector<ScriptRun>& out);
+
+// The work shaping spends placing marks, counted over the process's life and all its threads: each mark of text
+// that holds a row of more marks than the bound counts the marks before it in its row within its piece (shorter
+// rows cost at most the bound per mark and are not counted). The pieces keep it in proportion to the marks; for
+// the growth tests, through the perf log.
+uint64_t marks_placed_among_marks();
+
 }  // namespace vellumdex::script

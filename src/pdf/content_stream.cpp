@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/font.h"
 #include "core/saturate.h"
 #include "pdf/pdf_limits.h"
 #include "pdf/pdf_stream_writer.h"
@@ -94,6 +95,16 @@ const char* pdf_blend_mode_name(MixBlendMode m) {
     case MixBlendMode::PlusDarker: return "Darken";
   }
   return "Normal";
+}
+
+// Opens the saved state a string in a face with a made-up weight is drawn in: its outlines stroked in the fill
+// colour as well as filled (text rendering mode 2), with a plain stroke whatever lines before set. (A made-up
+// slant is the text matrix's, set where the string is placed.)
+void open_synthetic_bold(const RenderState& st, bool cmyk, std::string& out) {
+  out += "q\n";
+  append_color_operator(out, st.current_fill_color, cmyk, true);
+  append_fmt(out, font::synthetic_bold_stroke_width(st.current_font_size.to_f32()));
+  out += " w\n0 J\n0 j\n4 M\n[] 0 d\n2 Tr\n";
 }
 
 // An opacity in thousandths: rounded half away from zero, saturating, NaN as 0, clamped to 0..1000.
@@ -240,7 +251,8 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
         ++st.written_depth;
       }
       st.saved_states.push_back(
-          {st.current_font_name, st.current_font_size, st.current_fill_color, st.unset, write, st.replay.size()});
+          {st.current_font_name, st.current_font_synthesis, st.current_font_size, st.current_fill_color, st.unset,
+           write, st.replay.size()});
       return {};
     }
     case CommandKind::RestoreState:
@@ -265,6 +277,7 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       {
         SavedRenderValues& s = st.saved_states.back();
         st.current_font_name = std::move(s.font_name);
+        st.current_font_synthesis = s.font_synthesis;
         st.current_font_size = s.font_size;
         st.current_fill_color = s.fill_color;
         st.unset = s.unset;
@@ -373,6 +386,8 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
       return {};
     case CommandKind::SetFontName:
       st.current_font_name = command.get<SetFontName>().name;
+      st.current_font_synthesis =
+          font_registry_ ? font_registry_->synthesis_of(st.current_font_name) : font::FontSynthesis{};
       if (st.text) return {};  // made before the page was translated
       return ensure_font(st.current_font_name);
     case CommandKind::SetFontSize:
@@ -417,9 +432,18 @@ Result<void> PdfStreamWriter::render_command(RenderState& st, const Command& com
     case CommandKind::Stroke: return paint(kUnsetStrokeState, "S\n");
     case CommandKind::FillStroke: return paint(kUnsetFormState, "B\n");
     case CommandKind::FillStrokeEvenOdd: return paint(kUnsetFormState, "B*\n");
-    case CommandKind::DrawString:
+    case CommandKind::DrawString: {
       write_unset_defaults(st, kUnsetFillColor, cmyk, out);
-      return write_draw_string(st, command.get<DrawString>(), out);
+      const auto& c = command.get<DrawString>();
+      // At the nesting cap no state can be saved: the face is drawn at its own weight.
+      if (!st.current_font_synthesis.bold || (st.nesting_cap != 0 && st.written_depth >= st.nesting_cap)) {
+        return write_draw_string(st, c, out);
+      }
+      open_synthetic_bold(st, cmyk, out);
+      Result<void> drawn = write_draw_string(st, c, out);
+      out += "Q\n";
+      return drawn;
+    }
     case CommandKind::DrawStringTransformed:
     case CommandKind::DrawGlyphRun:
       return {};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/font_synthesis.h"
 #include "core/json_text.h"
 #include "core/spaced_text.h"
 #include "core/utf8.h"
@@ -73,6 +74,18 @@ std::string reversed_characters(std::string_view text) {
   return out;
 }
 
+// The first four numbers of a text matrix placing a string: a face with a made-up slant leans each point right
+// by the skew times its height above the baseline.
+void append_text_matrix_start(std::string& out, bool oblique) {
+  if (!oblique) {
+    out += "1 0 0 1 ";
+    return;
+  }
+  out += "1 0 ";
+  append_fmt(out, font::kSyntheticObliqueSkew);
+  out += " 1 ";
+}
+
 }  // namespace
 
 Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::cmd::DrawString& c,
@@ -121,10 +134,11 @@ Result<void> PdfStreamWriter::write_draw_string(RenderState& st, const canvas::c
     write_spaced_text(st, font, c, baseline, out);
     return {};
   }
+  if (st.current_font_synthesis.oblique) append_text_matrix_start(out, true);
   append_pt(out, c.x);
   out += ' ';
   append_milli(out, baseline);
-  out += " Td\n";
+  out += st.current_font_synthesis.oblique ? " Tm\n" : " Td\n";
   // Inside glyphs that are no text, no replacement text of their own.
   const bool spans = st.hidden_text_depth == 0;
   write_text_showing(st, font, c.text, spans, out, c.right_to_left);
@@ -190,7 +204,7 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
     }
     // Each piece at its own place, set outright rather than moved to: a viewer then places it exactly as it
     // places a string of its own.
-    out += "1 0 0 1 ";
+    append_text_matrix_start(out, st.current_font_synthesis.oblique);
     append_pt(out, place.x);
     out += ' ';
     append_milli(out, baseline);

@@ -205,6 +205,7 @@ Result<void> PdfStreamWriter::write_flat_form(RenderState& st, const std::string
   st.height = form_height;
   st.defaults_end = out.size();
   st.current_font_name = "Helvetica";
+  st.current_font_synthesis = {};
   st.current_font_size = Pt::new_pt(12);
   st.current_fill_color = Color::black();
   st.unset = kUnsetFormState;

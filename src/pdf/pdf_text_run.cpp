@@ -247,6 +247,10 @@ int64_t blank_scaling(int64_t measured, int64_t own) {
   return std::clamp<int64_t>(scaling, 1, kMaxPdfIntegerMillis);
 }
 
+// The most glyphs one showing outside spans holds: with an offset and an adjustment each, three objects a glyph,
+// well within the 65,536 operands readers (the engine's own) take for one operator.
+constexpr size_t kMostGlyphsPerShowing = 4096;
+
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
   bool any = false;
@@ -260,8 +264,10 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
       return g.blank == first.blank && (!g.blank || (g.x_advance == first.x_advance &&
                                                      g.nominal_advance == first.nominal_advance));
     };
+    // A run outside spans is cut every kMostGlyphsPerShowing glyphs: a long cluster (a letter carrying thousands of
+    // marks) stays within what readers take as the operands of one operator.
     while (j < glyphs.size() && glyphs[j].spanned == in_span && same_blank(glyphs[j]) &&
-           (!in_span || !glyphs[j].span_start)) {
+           (in_span || j - i < kMostGlyphsPerShowing) && (!in_span || !glyphs[j].span_start)) {
       ++j;
     }
     const std::span<const ShapedGlyph> run = glyphs.subspan(i, j - i);
@@ -414,7 +420,7 @@ std::span<const ShapedGlyph> PdfShapingFace::shape_glyphs(std::string_view text,
   // shaping would guess for the whole text (its first letter's script's); one script is one run whose script
   // shaping guesses. Text set right to left is shaped so whatever it holds: shaping then draws each character
   // that has a mirror image as it. Clusters are byte offsets into the whole text either way.
-  const bool mixed = script::script_runs(text, runs_);
+  const bool mixed = script::shaping_runs(text, runs_);
   const size_t run_count = mixed ? runs_.size() : 1;
   hb_direction_t direction = right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_INVALID;
   if (mixed && !right_to_left) {

@@ -2,6 +2,7 @@
 // and "jit.pdf_profile" (what the profile asked for and got) in the debug log, the "pdf.link" span and counts
 // in the perf log.
 #include "core/json_text.h"
+#include "core/script_runs.h"
 #include "pdf/pdf_stream_writer.h"
 
 namespace vellumdex::pdf {
@@ -85,6 +86,10 @@ void PdfStreamWriter::log_writer_records(const FinishedObjects& done, double ms)
     counts.emplace_back("profile_pdfvt_dpart_root", done.document_part_root ? 1 : 0);
     counts.emplace_back("profile_embedded_files", done.seed_file_spec ? 1 : 0);
     perf_logger_->log_counts("pdf.link", std::nullopt, counts);
+    // Only once the process has shaped a row of marks past the bound, which ordinary text never holds.
+    if (const uint64_t marks_placed = script::marks_placed_among_marks(); marks_placed != 0) {
+      perf_logger_->log_counts("text.shaping", std::nullopt, {{"marks_placed_among_marks", marks_placed}});
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/font_synthesis.h"
 #include "core/types.h"
 
 namespace vellumdex::pdf {
@@ -32,6 +33,7 @@ inline constexpr uint8_t kUnsetFormState = kUnsetFillColor | kUnsetStrokeState;
 
 struct SavedRenderValues {
   std::string font_name;
+  font::FontSynthesis font_synthesis;
   Pt font_size;
   Color fill_color;
   uint8_t unset = 0;
@@ -81,6 +83,7 @@ struct RenderState {
   // A form's slots, by number: its content was recorded on a canvas of its own, whose numbers are its own.
   std::unordered_map<uint32_t, TagSlot> form_tag_slots;
   std::string current_font_name = "Helvetica";
+  font::FontSynthesis current_font_synthesis;  // what the current font's name makes up (font_synthesis.h)
   Pt current_font_size = Pt::new_pt(12);
   Color current_fill_color = Color::black();
   std::vector<SavedRenderValues> saved_states;

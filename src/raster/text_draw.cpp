@@ -182,7 +182,7 @@ std::vector<GlyphPlacement> layout_shaped(const ParsedFont& font, std::string_vi
   // Text that mixes scripts is shaped run by run, each with its own script, as measuring shapes it; one script is
   // one run whose script shaping guesses. Right to left, the text's last run is drawn first.
   std::vector<script::ScriptRun> runs;
-  const bool mixed = script::script_runs(std::u32string_view(chars), runs);
+  const bool mixed = script::shaping_runs(std::u32string_view(chars), runs);
   const size_t run_count = mixed ? runs.size() : 1;
   const float upem = font.units_per_em();
   const float scale = size / upem;
@@ -330,12 +330,26 @@ void fill_batch(RasterContext& ctx, const RasterState& state, const GlyphBatch& 
                     CAIRO_FILL_RULE_WINDING, device_transform(ctx, state), state.clip_mask.get(), state.blend_mode);
 }
 
+// A made-up bold: the outlines stroked in the fill colour too, as the PDF writer draws them (text rendering mode
+// 2, a plain stroke).
+void stroke_batch_as_bold(RasterContext& ctx, const RasterState& state, const GlyphBatch& batch, float size) {
+  StrokeStyle stroke;
+  stroke.width = font::synthetic_bold_stroke_width(size);
+  stroke_path_blended(*ctx.target, batch, fill_paint(state.fill_color, state.fill_opacity), stroke,
+                      device_transform(ctx, state), state.clip_mask.get(), state.blend_mode);
+}
+
+// What the current font's name makes up (font_synthesis.h): only names of registered faces do.
+font::FontSynthesis made_up_style(const RasterContext& ctx, const RasterState& state) {
+  return ctx.resources->fonts ? ctx.resources->fonts->synthesis_of(state.font_name) : font::FontSynthesis{};
+}
+
 // Lays out and fills a string under `text_matrix` (y-up text space to command space). `filled` receives the
 // number of glyphs drawn and `first` the first placement. `shifts`, when given, moves each glyph right by the
 // shift of the character it is drawn for (per character of the text).
 Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& font, std::string_view text,
                     float size, const Affine& text_matrix, size_t& filled, GlyphPlacement& first,
-                    std::span<const float> shifts = {}, bool right_to_left = false) {
+                    std::span<const float> shifts = {}, bool right_to_left = false, bool bold = false) {
   if (!font.face) return Skip::ParseFailed;
   const auto placements = layout_shaped(font, text, ctx.resources->shape_text, size, 0, 0, right_to_left);
   if (placements.empty()) return Skip::NoPlacements;
@@ -350,6 +364,7 @@ Skip draw_text_with(RasterContext& ctx, const RasterState& state, ParsedFont& fo
   if (batch.size() == 0) return Skip::NoOutlines;
   filled = batch.size();
   fill_batch(ctx, state, batch);
+  if (bold) stroke_batch_as_bold(ctx, state, batch, size);
   return Skip::None;
 }
 
@@ -398,13 +413,16 @@ void draw_shaped_string(RasterContext& ctx, const RasterState& state, const Draw
   const bool debug = raster_debug_text_enabled();
   const float size = command_font_size(state);
   if (size == 0) return;
-  // Baseline one font size below the top of the em box; text space is y up.
-  const Affine text_matrix{1, 0, 0, -1, x, y + size};
+  // Baseline one font size below the top of the em box; text space is y up. A made-up oblique leans each point
+  // right by a quarter of its height above the baseline.
+  const font::FontSynthesis made_up = made_up_style(ctx, state);
+  const Affine text_matrix{1, 0, made_up.oblique ? font::kSyntheticObliqueSkew : 0.0, -1, x, y + size};
   TextCache& cache = text_cache(ctx);
   auto attempt = [&](ParsedFont& font, bool fallback) {
     size_t filled = 0;
     GlyphPlacement first;
-    const Skip r = draw_text_with(ctx, state, font, c.text, size, text_matrix, filled, first, shifts, c.right_to_left);
+    const Skip r = draw_text_with(ctx, state, font, c.text, size, text_matrix, filled, first, shifts, c.right_to_left,
+                                  made_up.bold);
     if (r == Skip::None && debug) {
       // Positions are reported in the y-up frame of the page (origin at the bottom-left corner).
       const float oy = ctx.extent_height - y - size;

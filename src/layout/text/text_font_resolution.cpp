@@ -1,5 +1,6 @@
 #include "layout/text/text_font_resolution.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -38,20 +39,45 @@ bool known_name(const font::FontRegistry& registry, std::string_view name) {
   return registry_knows(registry, name) || is_base14_name(name) || font::standard_font_alias(name).has_value();
 }
 
-// The first registered "<family> Bold", "<family> Italic" ... name for the request; null when none resolves.
-SharedString suffixed_variant(const font::FontRegistry& registry, const std::string& family, bool bold,
-                              bool italic) {
-  SharedString found;
+// A registered "<family> Bold", "<family> Italic" ... name and what its suffix says the face is.
+struct SuffixedVariant {
+  SharedString name;
+  bool bold = false;
+  bool italic = false;
+};
+
+// The first registered "<family> Bold", "<family> Italic" ... name for the request; a null name when none
+// resolves.
+SuffixedVariant suffixed_variant(const font::FontRegistry& registry, const std::string& family, bool bold,
+                                 bool italic) {
   if (bold && italic) {
-    found = first_registered(registry, family, kBoldItalicSuffixes);
-    if (!found) found = first_registered(registry, family, kBoldSuffixes);
-    if (!found) found = first_registered(registry, family, kItalicSuffixes);
+    if (SharedString found = first_registered(registry, family, kBoldItalicSuffixes)) return {found, true, true};
+    if (SharedString found = first_registered(registry, family, kBoldSuffixes)) return {found, true, false};
+    if (SharedString found = first_registered(registry, family, kItalicSuffixes)) return {found, false, true};
   } else if (bold) {
-    found = first_registered(registry, family, kBoldSuffixes);
+    if (SharedString found = first_registered(registry, family, kBoldSuffixes)) return {found, true, false};
   } else if (italic) {
-    found = first_registered(registry, family, kItalicSuffixes);
+    if (SharedString found = first_registered(registry, family, kItalicSuffixes)) return {found, false, true};
   }
-  return found;
+  return {};
+}
+
+// The name of the face the name reaches with the slant or weight made up, as browsers make up what a family has
+// no face for; the name itself when nothing is to be made up or no name reaches the face so.
+SharedString with_made_up_style(const font::FontRegistry& registry, SharedString name, font::FontSynthesis made_up) {
+  if (!made_up.any()) return name;
+  const std::optional<size_t> index = registry.resolve_index(*name);
+  if (!index) return name;
+  if (std::optional<std::string> synthetic = registry.synthetic_name(*index, made_up)) {
+    return make_shared_string(std::move(*synthetic));
+  }
+  return name;
+}
+
+// What a request for bold or italic text makes up on a face of the style: the slant of an upright face, the
+// weight of a face lighter than bold.
+font::FontSynthesis made_up_for(const font::FaceStyle& face, bool bold, bool italic) {
+  return {italic && face.slant == font::FaceSlant::Normal, bold && face.weight < 600};
 }
 
 // A name past the lookup cap matched nothing; its note keeps the first kMaxFontNameBytes bytes (cut between
@@ -104,17 +130,21 @@ SharedString resolve_font_variant_name(const font::FontRegistry* registry, const
     // The family's faces answer by their weight and slant; the family name itself, or the usual
     // "<family> Bold" ... names, are kept when they reach the same face.
     if (registry->resolve_index(name) == matched) return family;
-    if (SharedString suffixed = suffixed_variant(*registry, name, bold, italic);
+    if (SharedString suffixed = suffixed_variant(*registry, name, bold, italic).name;
         suffixed && registry->resolve_index(*suffixed) == matched) {
       return suffixed;
     }
     if (const std::string* face_name = registry->reachable_name(*matched)) return make_shared_string(*face_name);
   }
   if (!bold && !italic) return family;
-  if (registry) {
-    if (SharedString found = suffixed_variant(*registry, name, bold, italic)) return found;
+  if (!registry) return family;
+  // No face of the family has the style: the nearest one with what it lacks made up.
+  if (SuffixedVariant found = suffixed_variant(*registry, name, bold, italic); found.name) {
+    return with_made_up_style(*registry, found.name, {italic && !found.italic, bold && !found.bold});
   }
-  return family;
+  const std::optional<size_t> face = registry->resolve_index(name);
+  if (!face) return family;
+  return with_made_up_style(*registry, family, made_up_for(registry->fonts()[*face].style, bold, italic));
 }
 
 FontStack resolve_font_stack(const font::FontRegistry* registry, const TextStyle& style) {
@@ -128,13 +158,45 @@ FontStack resolve_font_stack(const font::FontRegistry* registry, const TextStyle
   if (!registry) return FontStack{std::move(primary), std::move(fallbacks)};
 
   FontStack stack;
-  auto keep = [&](SharedString name) {
-    if (!name || !known_name(*registry, *name)) return;
+  const bool bold = style.font_weight >= 600;
+  const bool italic = style.font_style.is_slanted();
+  const font::FaceSlant slant = face_slant(style.font_style);
+  const auto in_stack = [&](std::string_view name) {
+    if (stack.primary && *stack.primary == name) return true;
+    return std::any_of(stack.fallbacks.begin(), stack.fallbacks.end(),
+                       [&](const SharedString& f) { return *f == name; });
+  };
+  const auto add = [&](SharedString name) {
     if (!stack.primary) {
       stack.primary = std::move(name);
     } else {
       stack.fallbacks.push_back(std::move(name));
     }
+  };
+  // A face that lacks a character yields to the other faces of its family before the next family does: after
+  // each family's face come its other faces, best first for the request, each with the slant or weight it lacks
+  // made up.
+  const auto add_family_faces = [&](const std::string& name) {
+    const std::optional<size_t> index = registry->resolve_index(name);
+    if (!index) return;
+    std::vector<size_t> faces = registry->other_family_faces(*index);
+    if (faces.empty()) return;
+    const auto& fonts = registry->fonts();
+    std::stable_sort(faces.begin(), faces.end(), [&](size_t a, size_t b) {
+      return font::face_match_rank(fonts[a].style, style.font_weight, slant) <
+             font::face_match_rank(fonts[b].style, style.font_weight, slant);
+    });
+    for (const size_t face : faces) {
+      std::optional<std::string> face_name =
+          registry->synthetic_name(face, made_up_for(fonts[face].style, bold, italic));
+      if (face_name && !in_stack(*face_name)) add(make_shared_string(std::move(*face_name)));
+    }
+  };
+  auto keep = [&](SharedString name) {
+    if (!name || !known_name(*registry, *name)) return;
+    const std::string& kept = *name;
+    add(std::move(name));
+    add_family_faces(kept);
   };
   keep(std::move(primary));
   for (SharedString& f : fallbacks) keep(std::move(f));

@@ -59,7 +59,9 @@ TEST(FontVariants, RegisteredFaceNames) {
                                        {"beta_regular.ttf", "Beta Oblique.ttf"}});
   const auto fam = make_shared_string("Fam");
   EXPECT_EQ(*resolve_font_variant_name(registry.get(), fam, 600, FontStyleSpec::normal()), "Fam SemiBold");
-  EXPECT_EQ(*resolve_font_variant_name(registry.get(), fam, 700, FontStyleSpec::italic()), "Fam SemiBold");
+  // A style no face has is made up on the nearest face: the semibold face leans.
+  EXPECT_EQ(*resolve_font_variant_name(registry.get(), fam, 700, FontStyleSpec::italic()),
+            "Alpha-Regular (synthetic oblique)");
   EXPECT_EQ(resolve_font_variant_name(registry.get(), fam, 400, FontStyleSpec::italic()), fam);
   EXPECT_EQ(resolve_font_variant_name(nullptr, fam, 600, FontStyleSpec::normal()), fam);
   // The candidate text is the family as the style holds it (not normalized), not the font's own name.
@@ -67,9 +69,10 @@ TEST(FontVariants, RegisteredFaceNames) {
             "beta Bold");
   EXPECT_EQ(*resolve_font_variant_name(registry.get(), make_shared_string("Beta"), 400, FontStyleSpec::italic()),
             "Beta Oblique");
-  // Bold italic tries the bold-italic, then the bold, then the italic suffixes.
+  // Bold italic tries the bold-italic, then the bold, then the italic suffixes; the slant the bold face lacks is
+  // made up.
   EXPECT_EQ(*resolve_font_variant_name(registry.get(), make_shared_string("Beta"), 700, FontStyleSpec::italic()),
-            "Beta Bold");
+            "Beta-Bold (synthetic oblique)");
 }
 
 TEST(FontStack, FilteredByTheRegistry) {
