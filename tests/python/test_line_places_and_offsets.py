@@ -100,6 +100,10 @@ LINE_PLACES = {
         f"<p style='width:250pt'><span style='position:relative;left:10pt'>{WRAPPED}</span>"
         "<span style='position:absolute'>AbsWord</span></p>",
         {"lambda": (148.6, 50.4), "AbsWord": (183.6, 50.4)}),
+    "absolute box after a centred relative span of two lines": (
+        f"<p style='width:250pt;text-align:center'><span style='position:relative;left:10pt'>{WRAPPED}</span>"
+        "<span style='position:absolute'>AbsWord</span></p>",
+        {"lambda": (199.8, 50.4), "AbsWord": (234.8, 50.4)}),
     "absolute box placed by top after a relative span of two lines": (
         f"<p style='width:250pt'><span style='position:relative'>{WRAPPED}</span>"
         "<span style='position:absolute;top:100pt'>AbsWord</span></p>",

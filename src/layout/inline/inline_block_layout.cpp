@@ -60,8 +60,8 @@ std::optional<Pt> run_first_line_bottom(const Flowable& f) {
   return text->line_height();
 }
 
-// Where a run of text set over several lines ends, from its top left corner: its last line's width, and that
-// line's top. None for a run of one line and for anything that is not a run of text.
+// Where a run of text set over several lines ends, from its top left corner when drawn `slot` wide: where its last
+// line's text ends, and that line's top. None for a run of one line and for anything that is not a run of text.
 struct RunEnd {
   Pt x;
   Pt top;
@@ -72,10 +72,10 @@ std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
   }
   if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) return run_last_line_end(*meta->inner, slot, height);
   const auto* text = dynamic_cast<const Paragraph*>(&f);
-  if (text == nullptr || text->is_vertical()) return std::nullopt;
-  const LineSpan lines = text->line_span(slot);
-  if (lines.size() < 2) return std::nullopt;
-  return RunEnd{lines[lines.size() - 1].width, types::pt_max(height - text->line_height(), Pt{})};
+  if (text == nullptr || text->is_vertical() || text->line_span(slot).size() < 2) return std::nullopt;
+  const std::optional<Pt> end = text->last_line_end(slot);
+  if (!end) return std::nullopt;
+  return RunEnd{*end, types::pt_max(height - text->line_height(), Pt{})};
 }
 
 }  // namespace
@@ -142,7 +142,9 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     if (child.flowable && child.flowable->out_of_flow() && !line.items.empty()) {
       const InlineItemLayout& before = line.items.back();
       const InlineChild& run = children[before.child_index];
-      if (run.flowable) after_run = run_last_line_end(*run.flowable, slot_width(run, W), before.height);
+      // Measured at the width it is drawn at.
+      const Pt drawn_w = run.flowable && run.flowable->width_relative_to_available() ? W : types::pt_min(before.width, W);
+      if (run.flowable) after_run = run_last_line_end(*run.flowable, drawn_w, before.height);
       if (after_run) after_run = RunEnd{before.x + after_run->x, before.drop + after_run->top};
     }
     if (after_run) {
