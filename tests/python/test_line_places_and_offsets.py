@@ -1,7 +1,7 @@
 """Where a line sets its pieces, and where offsets move them from: a line break after a line's content ends that
 line and makes no empty line of its own (after an image, words beside an image, a lone word or inline element);
 a word beside a box of several lines stands on the baseline that box's last line sets, and a relative span is
-moved from there; `vertical-align: top` keeps a box at the line's top; left and right given together hold as the
+moved from there; a box taken out of the flow after a span of several lines stands where its last line ends; `vertical-align: top` keeps a box at the line's top; left and right given together hold as the
 containing block's direction says, for relative inline pieces, relative blocks and rows, and absolute boxes.
 
 Figures are Chromium's on the same input (A4, 36 pt margins, DejaVu Sans, body without margin), read with
@@ -22,6 +22,7 @@ BADGE = pathlib.Path(__file__).resolve().parents[2] / "examples" / "data" / "bad
 WIDE = f"<img style='width:200px;height:40px' src='{BADGE}'>"
 NARROW = f"<img style='width:20px;height:40px' src='{BADGE}'>"
 BOX = "<span style='display:inline-block;width:200px'>zephyr5 lumen6 harrow7 tilde8 cobalt9</span>"
+WRAPPED = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda"
 
 
 def placed(html, tmp_path, css=""):
@@ -93,6 +94,20 @@ LINE_PLACES = {
         "<p><span style='display:inline-block;width:200px;vertical-align:top'>zephyr5 lumen6 harrow7 tilde8 cobalt9"
         "</span> <span style='display:inline-block;width:100px;vertical-align:top'>short</span></p>",
         {"zephyr5": (36.0, 36.1), "harrow7": (36.0, 50.4), "short": (189.8, 36.1)}),
+    # A box taken out of the flow after a relative span of two lines stands where the span's last line ends, from
+    # where the span stood before its move; one placed by `top` keeps that x.
+    "absolute box after a relative span of two lines": (
+        f"<p style='width:250pt'><span style='position:relative;left:10pt'>{WRAPPED}</span>"
+        "<span style='position:absolute'>AbsWord</span></p>",
+        {"lambda": (148.6, 50.4), "AbsWord": (183.6, 50.4)}),
+    "absolute box after a centred relative span of two lines": (
+        f"<p style='width:250pt;text-align:center'><span style='position:relative;left:10pt'>{WRAPPED}</span>"
+        "<span style='position:absolute'>AbsWord</span></p>",
+        {"lambda": (199.8, 50.4), "AbsWord": (234.8, 50.4)}),
+    "absolute box placed by top after a relative span of two lines": (
+        f"<p style='width:250pt'><span style='position:relative'>{WRAPPED}</span>"
+        "<span style='position:absolute;top:100pt'>AbsWord</span></p>",
+        {"lambda": (138.6, 50.4), "AbsWord": (183.6, 135.9)}),
     # Left and right together: the containing block's direction picks which holds.
     "right-to-left: relative inline piece": (
         "<div style='direction:rtl'><span style='position:relative;left:10px;right:30px'>Latin</span></div>",

@@ -246,6 +246,11 @@ struct ContainerFields {
   // later parts draw none. None for a box whose content decides its height, and for one that is no containing
   // block.
   std::optional<Pt> whole_padding_height;
+  // The border-box height of the whole box a part split over pages was cut from, set when the box has a clip path:
+  // each part is clipped as a box this tall standing at the part's top, as browsers print a clipped box that
+  // breaks: an inset of the lower half shows the top half of the whole box's height on each page, not half of the
+  // part, which would hide rows the whole box shows. None for a box met whole.
+  std::optional<Pt> whole_clip_height;
   // Set only on the temporary copies drawn into forms, so that a copy does not open the same layer again.
   bool clip_root_applied = false;
   bool will_change_root_applied = false;

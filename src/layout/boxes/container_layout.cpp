@@ -461,6 +461,13 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   rest.border_width.top = LengthSpec::Points(Pt{});
   rest.padding.top = LengthSpec::Points(Pt{});
   rest.pagination_record.break_before = BreakAfter::Auto;
+  // Each part is clipped as the whole box: one met whole is as tall as laid out here, a part hands on the height
+  // of the whole it was cut from.
+  if (clip_path) {
+    const Pt whole_height =
+        whole_clip_height ? *whole_clip_height : cached_layout(avail_w, avail_h).border_box_height;
+    first.whole_clip_height = rest.whole_clip_height = whole_height;
+  }
 
   return SplitParts{std::make_unique<ContainerFlowable>(std::move(first)),
                     std::make_unique<ContainerFlowable>(std::move(rest))};

@@ -12,8 +12,10 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
   for (const InlineLineLayout& line : layout->lines) {
     Pt shift;
     if (align_share > 0.0f && !line.items.empty()) {
-      const InlineItemLayout& last = line.items.back();
-      shift = types::pt_max((avail_w - (last.x + last.width)) * align_share, Pt{});
+      // The line's right edge: a box placed at the end of a wrapped run before it stands left of that run's edge.
+      Pt right;
+      for (const InlineItemLayout& item : line.items) right = types::pt_max(right, item.x + item.width);
+      shift = types::pt_max((avail_w - right) * align_share, Pt{});
     }
     for (const InlineItemLayout& item : line.items) {
       Pt offset = item.drop;

@@ -60,6 +60,24 @@ std::optional<Pt> run_first_line_bottom(const Flowable& f) {
   return text->line_height();
 }
 
+// Where a run of text set over several lines ends, from its top left corner when drawn `slot` wide: where its last
+// line's text ends, and that line's top. None for a run of one line and for anything that is not a run of text.
+struct RunEnd {
+  Pt x;
+  Pt top;
+};
+std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
+  if (const auto* moved = dynamic_cast<const RelativePositionedFlowable*>(&f)) {
+    return run_last_line_end(*moved->inner, slot, height);
+  }
+  if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) return run_last_line_end(*meta->inner, slot, height);
+  const auto* text = dynamic_cast<const Paragraph*>(&f);
+  if (text == nullptr || text->is_vertical() || text->line_span(slot).size() < 2) return std::nullopt;
+  const std::optional<Pt> end = text->last_line_end(slot);
+  if (!end) return std::nullopt;
+  return RunEnd{*end, types::pt_max(height - text->line_height(), Pt{})};
+}
+
 }  // namespace
 
 void InlineBlockLayoutFlowable::set_on_baseline(InlineLineLayout& line, const std::vector<Pt>& reaches,
@@ -117,8 +135,24 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
         x = Pt{};
       }
     }
-    line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, Pt{}});
-    cursor = x + s.width;
+    // A box taken out of the flow right after a run of text wrapped over several lines stands where that run's
+    // last line ends, as it would in the run's own line, not past the room of the whole run (which what follows in
+    // the flow still leaves).
+    std::optional<RunEnd> after_run;
+    if (child.flowable && child.flowable->out_of_flow() && !line.items.empty()) {
+      const InlineItemLayout& before = line.items.back();
+      const InlineChild& run = children[before.child_index];
+      // Measured at the width it is drawn at.
+      const Pt drawn_w = run.flowable && run.flowable->width_relative_to_available() ? W : types::pt_min(before.width, W);
+      if (run.flowable) after_run = run_last_line_end(*run.flowable, drawn_w, before.height);
+      if (after_run) after_run = RunEnd{before.x + after_run->x, before.drop + after_run->top};
+    }
+    if (after_run) {
+      line.items.push_back(InlineItemLayout{i, after_run->x, s.width, s.height, child.valign, after_run->top});
+    } else {
+      line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, Pt{}});
+      cursor = x + s.width;
+    }
     if (!line_flows && !(child.flowable && child.flowable->out_of_flow())) {
       line_flows = true;
       line.height = types::pt_max(line.height, base);

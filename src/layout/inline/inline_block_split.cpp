@@ -27,9 +27,10 @@ InlineBlockLayoutFlowable InlineBlockLayoutFlowable::make_part(const InlineLayou
   seeded->width_key = layout.width_key;
   for (size_t l = from; l < to; ++l) {
     InlineLineLayout line = layout.lines[l];
-    for (InlineItemLayout& item : line.items) item.child_index -= first_child;
-    const InlineItemLayout& last = line.items.back();
-    seeded->width = types::pt_max(seeded->width, last.x + last.width);
+    for (InlineItemLayout& item : line.items) {
+      item.child_index -= first_child;
+      seeded->width = types::pt_max(seeded->width, item.x + item.width);
+    }
     seeded->height += line.height;
     seeded->lines.push_back(std::move(line));
   }

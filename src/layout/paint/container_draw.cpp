@@ -131,9 +131,18 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
   }
   const bool clipped = clip_path.has_value();
   if (clipped) {
+    // A part of a box split over pages is clipped as the whole box would be, standing at the part's top.
+    const Rect clip_box = whole_clip_height ? Rect{b.x, b.y, b.width, *whole_clip_height} : b;
+    const Pt content_height =
+        whole_clip_height ? types::pt_max(clip_box.height - layout.border.top - layout.padding.top -
+                                              layout.padding.bottom - layout.border.bottom,
+                                          zero)
+                          : layout.content_height;
+    const ResolvedBorderRadii clip_radii =
+        whole_clip_height ? border_radius.resolve(clip_box.width, clip_box.height, font_size, root_font_size) : radii;
     const ClipBoxGeometry geometry{x,      y,      layout.margin, layout.border, layout.padding, layout.content_width,
-                                   layout.content_height, b};
-    apply_clip_path(canvas, *clip_path, clip_path_box, geometry, radii, font_size, root_font_size);
+                                   content_height, clip_box};
+    apply_clip_path(canvas, *clip_path, clip_path_box, geometry, clip_radii, font_size, root_font_size);
   }
   if (clip_rect) {
     // Its edges from the border box's top left corner; auto ones are the border box's own.

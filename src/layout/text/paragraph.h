@@ -78,6 +78,9 @@ class Paragraph final : public FlowableClone<Paragraph> {
   }
   // Horizontal text: its last line ends at its bottom edge.
   std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
+  // Where the last line's text ends, from the paragraph's left edge, its alignment applied: where inline content
+  // after the paragraph would go on. None for a right-to-left or vertical paragraph.
+  std::optional<Pt> last_line_end(Pt avail_w) const;
 
   // The width of a text in this paragraph's style with letter and word spacing, tabs and soft hyphens applied,
   // through the width cache. Never negative.

@@ -366,6 +366,21 @@ void Paragraph::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h)
   span.log("layout.text.draw");
 }
 
+std::optional<Pt> Paragraph::last_line_end(Pt avail_w) const {
+  if (is_vertical() || style.right_to_left) return std::nullopt;
+  const LineSpan lines = line_span(avail_w);
+  if (lines.size() == 0) return std::nullopt;
+  const LineLayout& line = lines[lines.size() - 1];
+  // The last line of the block, unless a split part continues it: aligned as draw_horizontal aligns it.
+  const uint8_t align = (!continues_after && text_align_last != kAlignLastAuto) ? text_align_last : text_align;
+  if (align == kAlignJustify && !continues_after && text_align_last == kAlignJustify) {
+    return types::pt_max(avail_w, line.width);
+  }
+  const TextStyleContext ctx = text_style_context();
+  const LinePlace at{ctx, line, Pt{}, Pt{}, avail_w};
+  return plain_line_start(*this, at, align == kAlignJustify ? kAlignLeft : align) + line.text_width;
+}
+
 void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const {
   const LineSpan lines = line_span(avail_w);
   const Pt lh = line_height();

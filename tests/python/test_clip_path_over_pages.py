@@ -1,0 +1,53 @@
+"""A box with a clip path split over pages is clipped part by part as the whole box would be.
+
+Each part is clipped as a box as tall as the whole box standing at the part's top, as browsers print it: a clip of
+the lower half shows on every page up to half the whole box's height, never half of the part (which hid the rows
+of a table continued on the next page). 70 rows or paragraphs of 14.4 pt follow 700 pt of filler, so the box runs
+over three pages of an A4 sheet with 36 pt margins. The places are Chromium's for the same input, read with
+pdftotext -bbox; words on the clip's edge are left out.
+"""
+import pytest
+
+from _vellumdex import PdfEngine
+
+from pdf_words import words_by_page
+
+FONTS = ["/usr/share/fonts/truetype/dejavu"]
+CSS = ("@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans';font-size:12pt} td{padding:0} "
+       "table{border-spacing:0} p{margin:0}")
+FILLER = '<div style="height:700pt"></div>'
+ROWS = "<table>" + "".join(f"<tr><td>Row{i}x</td></tr>" for i in range(70)) + "</table>"
+LINES = "".join(f"<p>Line{i}x</p>" for i in range(70))
+
+# name: (clipped box, {word: (page, x, top)} shown, words hidden)
+CASES = {
+    "the lower half of a table's box": (
+        f'<div style="clip-path:inset(0 0 50% 0)">{ROWS}</div>',
+        {"Row2x": (1, 36, 765), "Row3x": (1, 36, 779), "Row4x": (2, 36, 36), "Row37x": (2, 36, 511),
+         "Row57x": (3, 36, 36), "Row69x": (3, 36, 209)},
+        ["Row41x", "Row55x"]),
+    "the upper half of a table's box": (
+        f'<div style="clip-path:inset(50% 0 0 0)">{ROWS}</div>',
+        {"Row40x": (2, 36, 554), "Row56x": (2, 36, 785)},
+        ["Row1x", "Row3x", "Row30x", "Row36x", "Row60x", "Row69x"]),
+    "a bordered box of paragraphs": (
+        f'<div style="clip-path:inset(0 0 50% 0);border:10pt solid red;padding:5pt">{LINES}</div>',
+        {"Line1x": (1, 51, 765), "Line2x": (1, 51, 779), "Line37x": (2, 51, 525), "Line69x": (3, 51, 223)},
+        ["Line41x", "Line55x"]),
+    "a circle": (
+        f'<div style="clip-path:circle(50%)">{LINES}</div>',
+        {"Line12x": (2, 36, 152), "Line56x": (2, 36, 785), "Line65x": (3, 36, 152)},
+        ["Line2x", "Line8x", "Line60x"]),
+}
+
+
+@pytest.mark.parametrize("box, shown, hidden", CASES.values(), ids=CASES.keys())
+def test_each_part_of_a_split_box_is_clipped_as_the_whole_box(box, shown, hidden):
+    pdf = PdfEngine(font_dirs=FONTS).render_pdf(f"<html><body>{FILLER}{box}</body></html>", CSS)
+    found, pages = words_by_page(pdf)
+    assert pages == 3
+    for word, (page, x, top) in shown.items():
+        assert word in found, word
+        got_page, got_x, got_top = found[word]
+        assert got_page == page and abs(got_x - x) <= 3 and abs(got_top - top) <= 3, (word, found[word])
+    assert [w for w in hidden if w in found] == []
