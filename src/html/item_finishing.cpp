@@ -6,6 +6,7 @@
 
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/place_note_flowable.h"
 #include "layout/boxes/positioned_flowables.h"
 #include "layout/boxes/spacer_flowable.h"
 
@@ -34,7 +35,7 @@ LayoutItem wrapper_item(flowable::FlowableBox wrapper, const style::ComputedStyl
   return item;
 }
 
-LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
+LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s, WalkState& state) {
   if (items.empty()) return items;
   LayoutItems out;
   // The insets, their em and rem bases and the pagination record, which both wrappers take alike.
@@ -46,6 +47,7 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s) {
     wrapper.pagination_record = pagination_of(s);
     wrapper.font_size = s.font_size;
     wrapper.root_font_size = s.root_font_size;
+    wrapper.structure_place = state.new_place();
   };
   if (s.position == style::PositionMode::Absolute || s.position == style::PositionMode::Fixed) {
     // The wrapper resolves a percentage width and height against the containing block and hands the box that
@@ -127,7 +129,7 @@ bool is_inline_level(style::DisplayMode d) {
 
 }  // namespace
 
-LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s) {
+LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s, WalkState& state) {
   // display: contents makes no box to move.
   if (items.empty() || s.position != style::PositionMode::Relative || s.display != style::DisplayMode::Inline) {
     return items;
@@ -139,7 +141,7 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
   // Lines of their own among the items (a line break, a block inside the element) stay inside one box moved
   // whole: a row would take its break for a piece of the line.
   if (!std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; })) {
-    return position_items(std::move(items), s);
+    return position_items(std::move(items), s, state);
   }
   // Each piece of a row is moved where it stands: the pieces stay apart in their line (words wrap on past them, as
   // the fragments of an inline box do), where one box around them all would stand as a block of its own.
@@ -170,6 +172,7 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
     wrapper->font_size = s.font_size;
     wrapper->root_font_size = s.root_font_size;
     wrapper->z = s.z_index;
+    wrapper->structure_place = state.new_place();
     // The piece's own breaking rules (a paragraph's orphans), not the inline element's.
     wrapper->pagination_record = pagination;
     item.flowable = std::move(wrapper);
@@ -186,7 +189,7 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     item.order = s.order;
     items.push_back(std::move(item));
   }
-  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s);
+  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s, state);
   const bool inline_level = is_inline_level(s.display);
   const flowable::VerticalAlign own_align = vertical_align_from_style(s.vertical_align);
   for (LayoutItem& item : items) {
@@ -205,14 +208,23 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
   }
   if (s.position == style::PositionMode::Fixed && state.ancestors.size() > state.top_depth + 1) {
     const std::vector<flowable::AncestorGroup> groups = enclosing_groups(state);
+    LayoutItems notes;
     for (LayoutItem& item : items) {
       if (!groups.empty()) {
         if (auto* fixed = fixed_wrapper(*item.flowable)) fixed->ancestor_groups = groups;
       }
+      // Its place stays here, among the boxes around it, where its elements read in the structure.
+      if (const std::optional<flowable::SourcePlace> place = item.flowable->source_place(); place) {
+        item.flowable->set_source_place(flowable::SourcePlace{place->number, true});
+        LayoutItem note;
+        note.kind = ItemKind::Block;
+        note.flowable = std::make_unique<flowable::PlaceNote>(*place);
+        notes.push_back(std::move(note));
+      }
       item.kind = ItemKind::Block;
       state.lifted_fixed.push_back(std::move(item));
     }
-    items.clear();
+    items = std::move(notes);
   }
   if (!state.ancestors.empty()) state.ancestors.pop_back();
   // The scopes the element's children and pseudo-elements opened end with it; its own reach its later siblings.
