@@ -408,7 +408,9 @@ std::optional<uint32_t> Canvas::innermost_tag_slot() const {
 
 void Canvas::open_place_of(const Canvas& outer) {
   const std::optional<uint32_t> slot = outer.slot_open_here();
-  if (slot && *slot >= cmd::kSourcePlaceBase) open_slots_.push_back(OpenSlot{slot, open_groups_.size()});
+  if (slot && *slot >= cmd::kSourcePlaceBase) {
+    open_slots_.push_back(OpenSlot{slot, open_groups_.size(), std::nullopt, 0});
+  }
 }
 
 void Canvas::open_tag_slot(uint32_t slot, bool own) {
@@ -416,11 +418,24 @@ void Canvas::open_tag_slot(uint32_t slot, bool own) {
   const bool at_place = last_note_ && last_note_->slot == slot && last_note_->page == pages_.size() &&
                         last_note_->tag_events == tag_events_;
   const bool unknown = own && noted_slots_.count(slot) == 0;
-  open_slots_.push_back(OpenSlot{at_place || unknown ? std::nullopt : std::optional<uint32_t>(slot), depth});
+  if (at_place || unknown) {
+    open_slots_.push_back(OpenSlot{std::nullopt, depth, slot, tag_events_});
+    return;
+  }
+  // Drawn at its place before: what is drawn now goes on after that.
+  if (const auto it = went_on_.find(slot); it != went_on_.end()) slot = it->second;
+  open_slots_.push_back(OpenSlot{slot, depth, std::nullopt, 0});
 }
 
 void Canvas::close_tag_slot() {
-  if (!open_slots_.empty()) open_slots_.pop_back();
+  if (open_slots_.empty()) return;
+  const OpenSlot closed = open_slots_.back();
+  open_slots_.pop_back();
+  if (closed.at_place && closed.tag_events != tag_events_) {
+    const uint32_t after = new_tag_slot();
+    note_tag_slot(after);
+    went_on_[*closed.at_place] = after;
+  }
 }
 
 void Canvas::end_repeatable_run(size_t from,

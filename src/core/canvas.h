@@ -114,7 +114,8 @@ class Canvas {
   // A slot opened right where it was noted (nothing tagged since, on the same page) opens nothing: the box is
   // drawn at its place, and its elements stand as drawn. `own`: a box opening its own place, which stands apart
   // only once noted on this canvas (a box that draws it before its place is met opens it as given): one whose place
-  // no box around it noted is drawn where it stands.
+  // no box around it noted is drawn where it stands. A box drawn at its place that tagged something leaves a place
+  // where it ends: what of it is drawn later (a piece going on to the next page) stands there, after it.
   void open_tag_slot(uint32_t slot, bool own = false);
   void close_tag_slot();
   // The innermost slot open, at any level: what a piece of a box going on to a later page keeps.
@@ -268,6 +269,9 @@ class Canvas {
   struct OpenSlot {
     std::optional<uint32_t> slot;  // none: a box drawn at its place
     size_t depth = 0;              // open tags when it was opened
+    // Drawn at its place: that place, and the tag events when it was opened.
+    std::optional<uint32_t> at_place;
+    uint64_t tag_events = 0;
   };
   std::vector<OpenSlot> open_slots_;
   // The slot open at the level of the innermost open tag, if any.
@@ -282,6 +286,8 @@ class Canvas {
   };
   std::optional<LastNote> last_note_;
   std::unordered_set<uint32_t> noted_slots_;  // every slot noted on this canvas
+  // A place whose box was drawn at it and tagged something: the slot noted where that drawing ended.
+  std::unordered_map<uint32_t, uint32_t> went_on_;
   // Where the last repeatable run was recorded: commands [from, from + size) of page `page` (the current page
   // when it equals the number of pages shown).
   struct RepeatedRun {

@@ -129,9 +129,11 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
       const Open closed = open.back();
       open.pop_back();
       const bool empty = closed.dropped && !closed.shown;
-      if (empty) {
-        std::vector<size_t>& into =
-            closed.kind == Kind::TablePart ? parts : closed.kind == Kind::Table ? tables : emptied;
+      if (closed.kind == Kind::TablePart && !closed.shown) {
+        // Emptied or empty from the start (a cell with nothing in it): its table decides.
+        parts.insert(parts.end(), {closed.index, i});
+      } else if (empty) {
+        std::vector<size_t>& into = closed.kind == Kind::Table ? tables : emptied;
         into.insert(into.end(), {closed.index, i});
       }
       if (is_tag(closed.kind) && !closed.shown) silent.insert(silent.end(), {closed.index, i});

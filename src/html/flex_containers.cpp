@@ -283,7 +283,7 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
                   flowable::FlexMainSizes sizes, std::optional<flowable::GridCell> cell,
                   std::optional<size_t> rank) {
     flowable::FlexItem item{std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes,
-                            stretches(align), cell, false, false, std::nullopt};
+                            stretches(align), cell, false, false, std::nullopt, nullptr};
     if (rank) item.source_rank = static_cast<uint32_t>(std::min<size_t>(*rank, UINT32_MAX));
     items.push_back(std::move(item));
   };
