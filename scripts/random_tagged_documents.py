@@ -1471,6 +1471,10 @@ class DocumentMaker:
     # marked): absolute and fixed children among flex and grid items, items laid out by `order` or a grid's
     # placement, boxes stacked by z-index inside a box stacked apart itself, fixed boxes lifted out of boxes
     # (plain, clipping, translucent, transformed, flex), absolute boxes carried to a later page by their offsets.
+    # Absolute boxes stay inside a positioned box of the road's own, tall enough to hold them, and fixed and carried
+    # boxes stand in the page margins: over the words of other roads they would make those read out of order.
+    FIXED_IN_MARGIN = ["top:-30px;left:0", "bottom:-30px;right:0", "bottom:-30px;left:0"]
+
     def positioned_among_items(self):
         grid = self.r.random() < 0.4
         items = []
@@ -1482,16 +1486,18 @@ class DocumentMaker:
             items.append(f'<div style="{style}">{self.marked()}</div>')
         for _ in range(self.r.randint(1, 2)):
             scheme = self.r.choice(["absolute", "absolute", "fixed"])
-            where = self.r.choice(["top:0;right:0", "", "bottom:0;left:40pt", f"top:{self.r.randint(10, 60)}px"])
+            where = (self.r.choice(self.FIXED_IN_MARGIN) if scheme == "fixed" else
+                     self.r.choice(["top:0;right:0", "", "bottom:0;left:40pt", f"top:{self.r.randint(10, 60)}px"]))
             z = self.r.choice(["", "", ";z-index:1", ";z-index:-1"])
             items.insert(self.r.randint(0, len(items)),
                          f'<div style="position:{scheme};{where}{z}">{self.marked()}</div>')
         own = "display:grid;grid-template-columns:1fr 1fr 1fr" if grid else "display:flex;gap:6pt"
-        own += self.r.choice([";position:relative", ";position:relative", "", ";position:relative;overflow:hidden;"
-                              "height:30pt"])
+        own += self.r.choice([";position:relative;min-height:100px", ";position:relative;min-height:100px", "",
+                              ";position:relative;overflow:hidden;height:30pt"])
         box = f'<div style="{own}">{"".join(items)}</div>'
-        if self.r.random() < 0.3:
-            box = f'<div style="position:relative"><div style="overflow:hidden;height:40pt">{box}</div></div>'
+        if self.r.random() < 0.3 or "position" not in own:
+            box = (f'<div style="position:relative;min-height:100px"><div style="overflow:hidden;height:40pt">{box}'
+                   "</div></div>")
         return f"<p>{self.marked()}</p>{box}<p>{self.marked()}</p>"
 
     def stacked_in_order(self):
@@ -1510,19 +1516,22 @@ class DocumentMaker:
                     kids.append(f"<p>{self.marked()}</p>")
             return "".join(kids)
         inner = stack()
-        outer = self.r.choice(["position:relative", "position:relative;height:80px",
-                               "position:absolute;top:0;left:200pt", "position:relative;z-index:1"])
+        outer = self.r.choice(["position:relative;min-height:100px;padding-bottom:30px",
+                               "position:relative;height:80px", "position:absolute;top:0;left:200pt",
+                               "position:relative;z-index:1;min-height:100px;padding-bottom:30px"])
         box = f'<div style="{outer}">{inner}</div>'
-        if self.r.random() < 0.4:
-            # The stacking box drawn apart itself, among paragraphs of its own container.
-            box = f'<div style="position:relative"><p>{self.marked()}</p>{box}<p>{self.marked()}</p></div>'
+        if self.r.random() < 0.4 or "absolute" in outer:
+            # The stacking box drawn apart itself, among paragraphs of its own container (which holds it).
+            box = (f'<div style="position:relative;min-height:260px"><p>{self.marked()}</p>{box}'
+                   f"<p>{self.marked()}</p></div>")
         return box
 
     def lifted_fixed(self):
-        where = self.r.choice(["top:0;right:0", "bottom:0;left:0", "top:40pt;left:300pt"])
+        where = self.r.choice(self.FIXED_IN_MARGIN)
         fixed = self.r.choice([
-            f'<p style="position:fixed;{where}">{self.marked()}</p>',
-            f'<div style="position:fixed;{where}"><p>{self.marked()}</p><p>{self.marked()}</p></div>',
+            f'<p style="position:fixed;{where};margin:0">{self.marked()}</p>',
+            f'<div style="position:fixed;{where};display:flex;gap:6pt"><p style="margin:0">{self.marked()}</p>'
+            f'<p style="margin:0">{self.marked()}</p></div>',
         ])
         around = self.r.choice(["", "overflow:hidden;height:40pt", "opacity:0.6", "transform:translateX(2pt)",
                                 "display:flex;gap:4pt", "position:relative"])
@@ -1531,7 +1540,7 @@ class DocumentMaker:
 
     def carried_positioned(self):
         top = self.r.choice([900, 1200, 2000])
-        placed = f'<div style="position:absolute;top:{top}px;left:{self.r.randint(0, 200)}px">{self.marked()}</div>'
+        placed = f'<div style="position:absolute;top:{top}px;left:-60pt;width:50pt">{self.marked()}</div>'
         if self.r.random() < 0.5:
             return f"<p>{self.marked()}</p>{placed}<p>{self.marked()}</p>"
         return f'<div style="position:relative"><p>{self.marked()}</p>{placed}<p>{self.marked()}</p></div>'
@@ -1540,7 +1549,8 @@ class DocumentMaker:
     # a clip path or an overflow clip hides them; HTML tables and tables of display values, now and then wholly
     # hidden. Every row keeps its structure element while anything of its table shows.
     def clipped_table_rows(self):
-        clip = self.r.choice(["clip-path:inset(0 0 50% 0)", "overflow:hidden;height:300pt", "clip-path:inset(0 0 100% 0)",
+        clip = self.r.choice(["clip-path:inset(0 0 50% 0)", "overflow:hidden;height:300pt",
+                              "clip-path:inset(0 0 100% 0)",
                               "overflow:hidden;height:0"])
         tall = f'<div style="height:{self.r.choice([700, 900, 1400])}pt">{self.words(1, 3)}</div>'
         rows = [self.words(1, 2) for _ in range(self.r.randint(1, 3))]
@@ -1558,7 +1568,7 @@ class DocumentMaker:
         return f'<div style="{clip}">{table}</div>'
 
     def fixed_table(self):
-        where = self.r.choice(["top:0;right:0", "bottom:0;right:0"])
+        where = self.r.choice(self.FIXED_IN_MARGIN)
         if self.r.random() < 0.5:
             return f'<table style="position:fixed;{where}"><tr><th>{self.words(1, 2)}</th></tr></table>'
         return (f'<div style="position:fixed;{where};display:table"><div style="display:table-header-group">'
