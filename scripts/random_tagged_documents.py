@@ -181,6 +181,7 @@ class DocumentMaker:
         self.level = 0  # of the last heading: the next goes at most one level deeper, as authors nest them
         self.ids = 0  # for skip links' and permalinks' targets
         self.numbered = 0  # the last number the table road gave a word: each of its words is one of a kind
+        self.marks = 0  # for the words whose order the structure tree must keep (ORDER_MARK)
 
     def words(self, low=3, high=14):
         out = []
@@ -198,6 +199,14 @@ class DocumentMaker:
 
     def paragraph(self):
         return f"<p>{self.inline_text()}</p>"
+
+    def mark(self):
+        """A word of its own, whose place in the structure tree the check holds to its place in the source."""
+        self.marks += 1
+        return f"ordmark{self.marks}x"
+
+    def marked(self, low=1, high=3):
+        return f"{self.mark()} {self.words(low, high)}"
 
     def heading(self):
         level = self.r.randint(1, min(3, self.level + 1))
@@ -1145,6 +1154,13 @@ class DocumentMaker:
         if depth == 0:
             kinds.append(self.css_table_over_pages)
             weights.append(0.4)
+        # Boxes drawn out of their order, read in the source's; tables a clip hides in part over pages
+        kinds += [self.positioned_among_items, self.stacked_in_order, self.lifted_fixed, self.carried_positioned,
+                  self.clipped_table_rows]
+        weights += [0.6, 0.6, 0.4, 0.3, 0.3]
+        if depth == 0:
+            kinds.append(self.fixed_table)  # repeated on every page: read once
+            weights.append(0.1)
         if self.favour:
             weights = [w * FAVOUR_WEIGHT if getattr(k, "__name__", "") in self.favour else w
                        for k, w in zip(kinds, weights)]
@@ -1586,6 +1602,113 @@ class DocumentMaker:
         return self.r.choice([box, box, f"<table><tr><th>{self.words(1, 2)}</th></tr><tr><td>{box}</td></tr></table>",
                               f"<ul><li>{box}</li></ul>", f'<div style="display:flex"><div>{box}</div></div>'])
 
+    # Boxes drawn out of their order whose words the structure tree must still read in the source's order (each
+    # marked): absolute and fixed children among flex and grid items, items laid out by `order` or a grid's
+    # placement, boxes stacked by z-index inside a box stacked apart itself, fixed boxes lifted out of boxes
+    # (plain, clipping, translucent, transformed, flex), absolute boxes carried to a later page by their offsets.
+    # Absolute boxes stay inside a positioned box of the road's own, tall enough to hold them, and fixed and carried
+    # boxes stand in the page margins: over the words of other roads they would make those read out of order.
+    FIXED_IN_MARGIN = ["top:-30px;left:0", "bottom:-30px;right:0", "bottom:-30px;left:0"]
+
+    def positioned_among_items(self):
+        grid = self.r.random() < 0.4
+        items = []
+        for _ in range(self.r.randint(2, 4)):
+            style = ""
+            if self.r.random() < 0.3:
+                style = (f"grid-column:{self.r.randint(1, 3)};grid-row:{self.r.randint(1, 2)}" if grid
+                         else f"order:{self.r.randint(-1, 3)}")
+            items.append(f'<div style="{style}">{self.marked()}</div>')
+        for _ in range(self.r.randint(1, 2)):
+            scheme = self.r.choice(["absolute", "absolute", "fixed"])
+            where = (self.r.choice(self.FIXED_IN_MARGIN) if scheme == "fixed" else
+                     self.r.choice(["top:0;right:0", "", "bottom:0;left:40pt", f"top:{self.r.randint(10, 60)}px"]))
+            z = self.r.choice(["", "", ";z-index:1", ";z-index:-1"])
+            items.insert(self.r.randint(0, len(items)),
+                         f'<div style="position:{scheme};{where}{z}">{self.marked()}</div>')
+        own = "display:grid;grid-template-columns:1fr 1fr 1fr" if grid else "display:flex;gap:6pt"
+        own += self.r.choice([";position:relative;min-height:100px", ";position:relative;min-height:100px", "",
+                              ";position:relative;overflow:hidden;height:30pt"])
+        box = f'<div style="{own}">{"".join(items)}</div>'
+        if self.r.random() < 0.3 or "position" not in own:
+            box = (f'<div style="position:relative;min-height:100px"><div style="overflow:hidden;height:40pt">{box}'
+                   "</div></div>")
+        return f"<p>{self.marked()}</p>{box}<p>{self.marked()}</p>"
+
+    def stacked_in_order(self):
+        def stack():
+            kids = []
+            for _ in range(self.r.randint(2, 4)):
+                roll = self.r.random()
+                if roll < 0.4:
+                    z = self.r.choice([0, 1, 2, -1])
+                    kids.append(f'<p style="position:absolute;top:{self.r.randint(0, 40)}px;'
+                                f'left:{self.r.randint(60, 300)}px;z-index:{z}">{self.marked()}</p>')
+                elif roll < 0.7:
+                    z = self.r.choice(["", ";z-index:2", ";z-index:-1"])
+                    kids.append(f'<p style="position:relative;top:{self.r.randint(0, 20)}px{z}">{self.marked()}</p>')
+                else:
+                    kids.append(f"<p>{self.marked()}</p>")
+            return "".join(kids)
+        inner = stack()
+        outer = self.r.choice(["position:relative;min-height:100px;padding-bottom:30px",
+                               "position:relative;height:80px", "position:absolute;top:0;left:200pt",
+                               "position:relative;z-index:1;min-height:100px;padding-bottom:30px"])
+        box = f'<div style="{outer}">{inner}</div>'
+        if self.r.random() < 0.4 or "absolute" in outer:
+            # The stacking box drawn apart itself, among paragraphs of its own container (which holds it).
+            box = (f'<div style="position:relative;min-height:260px"><p>{self.marked()}</p>{box}'
+                   f"<p>{self.marked()}</p></div>")
+        return box
+
+    def lifted_fixed(self):
+        where = self.r.choice(self.FIXED_IN_MARGIN)
+        fixed = self.r.choice([
+            f'<p style="position:fixed;{where};margin:0">{self.marked()}</p>',
+            f'<div style="position:fixed;{where};display:flex;gap:6pt"><p style="margin:0">{self.marked()}</p>'
+            f'<p style="margin:0">{self.marked()}</p></div>',
+        ])
+        around = self.r.choice(["", "overflow:hidden;height:40pt", "opacity:0.6", "transform:translateX(2pt)",
+                                "display:flex;gap:4pt", "position:relative"])
+        return (f'<div style="{around}"><p>{self.marked()}</p>{fixed}<p>{self.marked()}</p></div>'
+                f"<p>{self.marked()}</p>")
+
+    def carried_positioned(self):
+        top = self.r.choice([900, 1200, 2000])
+        placed = f'<div style="position:absolute;top:{top}px;left:-60pt;width:50pt">{self.marked()}</div>'
+        if self.r.random() < 0.5:
+            return f"<p>{self.marked()}</p>{placed}<p>{self.marked()}</p>"
+        return f'<div style="position:relative"><p>{self.marked()}</p>{placed}<p>{self.marked()}</p></div>'
+
+    # Tables a clip hides in part over pages: a row taller than the page, the rows after it on the next page where
+    # a clip path or an overflow clip hides them; HTML tables and tables of display values, now and then wholly
+    # hidden. Every row keeps its structure element while anything of its table shows.
+    def clipped_table_rows(self):
+        clip = self.r.choice(["clip-path:inset(0 0 50% 0)", "overflow:hidden;height:300pt",
+                              "clip-path:inset(0 0 100% 0)",
+                              "overflow:hidden;height:0"])
+        tall = f'<div style="height:{self.r.choice([700, 900, 1400])}pt">{self.words(1, 3)}</div>'
+        rows = [self.words(1, 2) for _ in range(self.r.randint(1, 3))]
+        if self.r.random() < 0.6:
+            table = (f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+                     f"<tr><td>{tall}</td><td>{self.words(1, 2)}</td></tr>"
+                     + "".join(f"<tr><td>{r}</td><td>{self.words(1, 2)}</td></tr>" for r in rows) + "</table>")
+        else:
+            def row(cells):
+                return ('<div style="display:table-row">' + "".join(f'<div style="display:table-cell">{c}</div>'
+                                                                     for c in cells) + "</div>")
+            table = ('<div style="display:table"><div style="display:table-header-group">'
+                     f'<div style="display:table-cell">{self.words(1, 2)}</div></div>'
+                     + row([tall]) + "".join(row([r]) for r in rows) + "</div>")
+        return f'<div style="{clip}">{table}</div>'
+
+    def fixed_table(self):
+        where = self.r.choice(self.FIXED_IN_MARGIN)
+        if self.r.random() < 0.5:
+            return f'<table style="position:fixed;{where}"><tr><th>{self.words(1, 2)}</th></tr></table>'
+        return (f'<div style="position:fixed;{where};display:table"><div style="display:table-header-group">'
+                f'<div style="display:table-cell">{self.words(1, 2)}</div></div></div>')
+
     def hidden_blocks(self):
         """Blocks hidden by visibility whose ::before or ::after is visible; a paragraph holding only hidden text,
         a skip link parked off the page or a clipped label; filtered boxes hidden or transparent beside shown ones."""
@@ -1860,7 +1983,8 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "height_tables", "sized_grid_in_boxes",
               "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces",
               "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
-              "line_ends_and_offsets")
+              "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
+              "carried_positioned", "clipped_table_rows", "fixed_table")
 FAVOUR_WEIGHT = 4
 
 
@@ -2128,6 +2252,26 @@ def unread_words(path, html):
     return found
 
 
+ORDER_MARK = re.compile(r"\bordmark(\d+)x\b")
+
+
+def structure_out_of_order(path, html):
+    """["order: ..."] when the words marked to keep their order (DocumentMaker.mark) that the structure tree reads
+    (pdfinfo -struct-text, forms followed) do not come in the order the source gives them, else []. Words shown
+    nowhere (hidden, clipped) are not looked for; of a word read twice the first reading counts."""
+    written = [int(n) for n in ORDER_MARK.findall(html)]
+    if not written:
+        return []
+    text = subprocess.run(["pdfinfo", "-struct-text", str(path)], capture_output=True, text=True).stdout
+    read = []
+    for n in (int(m) for m in ORDER_MARK.findall(text)):
+        if n not in read:
+            read.append(n)
+    place = {n: i for i, n in enumerate(written)}
+    places = [place[n] for n in read if n in place]
+    return [] if places == sorted(places) else ["order: structure out of source order"]
+
+
 def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None, favour=()):
     """{(profile, rule id): [document indices]} over `count` documents made from `seed`, set in `fonts` (those
     prepare_fonts gives when None). A refused font shows as ("fonts", "refused <name>: <message>") with no
@@ -2151,8 +2295,9 @@ def check_documents(count, seed, keep=None, profiles=PROFILES, fonts=None, favou
                 except ValueError as error:
                     failing[(profile, f"render: {error}")].append(index)
                     continue
+                order = structure_out_of_order(path, html) if profile in TAGGED else []
                 for rule in (sorted(set(failures_of(path, profile))) + unread_scripts(path, html) +
-                             unread_words(path, html)):
+                             unread_words(path, html) + order):
                     failing[(profile, rule)].append(index)
     return dict(failing)
 

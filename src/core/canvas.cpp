@@ -220,7 +220,8 @@ std::optional<uint32_t> Canvas::begin_tag(cmd::BeginTag tag) {
   }
   const std::optional<uint32_t> mcid = tag.mcid;
   classify_to_end();
-  if (!open_slots_.empty() && open_slots_.back().depth == open_groups_.size()) tag.slot = open_slots_.back().slot;
+  if (const std::optional<uint32_t> slot = slot_open_here()) tag.slot = slot;
+  ++tag_events_;
   open_groups_.push_back(OpenGroup{current_.size(), kNoMark, artifacts_open_ > 0});
   current_.emplace_back(std::move(tag));
   classified_ = current_.size();
@@ -317,7 +318,10 @@ std::optional<size_t> Canvas::first_mark_in(size_t from, size_t artifacts_open) 
       if (brackets.empty()) return i;
       if (brackets.back()) --artifacts;
       brackets.pop_back();
-    } else if (artifacts == 0 && (k == CommandKind::BeginTag || !marks_nothing(k))) {
+    } else if (artifacts == 0 && !marks_nothing(k)) {
+      return i;
+    } else if (const auto* tag = current_[i].get_if<cmd::BeginTag>(); artifacts == 0 && tag && !tag->clipped_away) {
+      // (A table part kept clipped away shows here only if its table shows elsewhere: no mark.)
       return i;
     }
   }
@@ -333,6 +337,7 @@ void Canvas::forget_marks_from(size_t from) {
 
 void Canvas::end_tag() {
   classify_to_end();
+  ++tag_events_;
   if (open_groups_.empty()) {
     // Opened on a page before this one (or not through begin_tag): closed as it is.
     current_.emplace_back(cmd::EndTag{});
@@ -364,27 +369,73 @@ void Canvas::end_tag() {
 }
 
 uint32_t Canvas::new_tag_slot() {
+  // Below the places numbered when the boxes are built.
   const uint32_t slot = next_tag_slot_;
-  if (next_tag_slot_ != std::numeric_limits<uint32_t>::max()) ++next_tag_slot_;
+  if (next_tag_slot_ + 1 < cmd::kSourcePlaceBase) ++next_tag_slot_;
   return slot;
 }
 
 void Canvas::note_tag_slot(uint32_t slot) {
-  char digits[12];
-  const char* end = std::to_chars(digits, digits + sizeof digits, slot).ptr;
+  // Noted while a box drawn apart is drawn, with no element between: the place stands among that box's elements,
+  // where it was noted in its drawing, wherever that box goes.
+  const std::optional<uint32_t> around = slot_open_here();
+  noted_slots_.insert(slot);
+  if (around == slot) return;
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, slot).ptr;
+  if (around) {
+    *end++ = '/';
+    end = std::to_chars(end, digits + sizeof digits, *around).ptr;
+  }
   current_.emplace_back(
       cmd::Meta{std::string(cmd::kTagSlotMetaKey), std::string(digits, static_cast<size_t>(end - digits))});
+  last_note_ = LastNote{slot, pages_.size(), tag_events_};
 }
 
-void Canvas::open_tag_slot(uint32_t slot) {
-  // A slot opened where another is open at the same level (a positioned box inside one drawn apart, no element
-  // between them) was noted where the outer box is drawn, not where it stands: its tags go in the outer slot.
-  if (!open_slots_.empty() && open_slots_.back().depth == open_groups_.size()) slot = open_slots_.back().slot;
-  open_slots_.push_back(OpenSlot{slot, open_groups_.size()});
+std::optional<uint32_t> Canvas::slot_open_here() const {
+  for (auto it = open_slots_.rbegin(); it != open_slots_.rend() && it->depth == open_groups_.size(); ++it) {
+    if (it->slot) return it->slot;
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> Canvas::innermost_tag_slot() const {
+  for (auto it = open_slots_.rbegin(); it != open_slots_.rend(); ++it) {
+    if (it->slot) return it->slot;
+  }
+  return std::nullopt;
+}
+
+void Canvas::open_place_of(const Canvas& outer) {
+  const std::optional<uint32_t> slot = outer.slot_open_here();
+  if (slot && *slot >= cmd::kSourcePlaceBase) {
+    open_slots_.push_back(OpenSlot{slot, open_groups_.size(), std::nullopt, 0});
+  }
+}
+
+void Canvas::open_tag_slot(uint32_t slot, bool own) {
+  const size_t depth = open_groups_.size();
+  const bool at_place = last_note_ && last_note_->slot == slot && last_note_->page == pages_.size() &&
+                        last_note_->tag_events == tag_events_;
+  const bool unknown = own && noted_slots_.count(slot) == 0;
+  if (at_place || unknown) {
+    open_slots_.push_back(OpenSlot{std::nullopt, depth, slot, tag_events_});
+    return;
+  }
+  // Drawn at its place before: what is drawn now goes on after that.
+  if (const auto it = went_on_.find(slot); it != went_on_.end()) slot = it->second;
+  open_slots_.push_back(OpenSlot{slot, depth, std::nullopt, 0});
 }
 
 void Canvas::close_tag_slot() {
-  if (!open_slots_.empty()) open_slots_.pop_back();
+  if (open_slots_.empty()) return;
+  const OpenSlot closed = open_slots_.back();
+  open_slots_.pop_back();
+  if (closed.at_place && closed.tag_events != tag_events_) {
+    const uint32_t after = new_tag_slot();
+    note_tag_slot(after);
+    went_on_[*closed.at_place] = after;
+  }
 }
 
 void Canvas::end_repeatable_run(size_t from,

@@ -97,19 +97,32 @@ class Canvas {
   // for it. What it recorded stays, balanced as it was.
   void end_tag();
   // Structure slots, for a box drawn apart from its place among the boxes beside it (a positioned box held past a
-  // clip, stacked above the flow or drawn below it): note_tag_slot records the box's place (a Meta
-  // kTagSlotMetaKey) and gives its number; while that number is open, the tags begun at the level it was opened
-  // at name it, and the structure tree puts their elements at that place, whether it was noted before or after.
+  // clip, stacked above the flow or drawn below it, carried to a later page, a fixed box): note_tag_slot records
+  // the box's place (a Meta kTagSlotMetaKey) and gives its number; while that number is open, the tags begun at the
+  // level it was opened at name it, and the structure tree puts their elements at that place, whether it was noted
+  // before or after. A box's own place (flowable::SourcePlace) is such a number, given when the boxes are built.
   uint32_t note_tag_slot() {
     const uint32_t slot = new_tag_slot();
     note_tag_slot(slot);
     return slot;
   }
   // The same in two steps, for a box drawn before its place is reached: a number, then the note at the place.
+  // A place noted while a box drawn apart is drawn, with no element between, stands among that box's elements,
+  // where it was noted (the note names that box's slot too: "number/outer").
   uint32_t new_tag_slot();
   void note_tag_slot(uint32_t slot);
-  void open_tag_slot(uint32_t slot);
+  // A slot opened right where it was noted (nothing tagged since, on the same page) opens nothing: the box is
+  // drawn at its place, and its elements stand as drawn. `own`: a box opening its own place, which stands apart
+  // only once noted on this canvas (a box that draws it before its place is met opens it as given): one whose place
+  // no box around it noted is drawn where it stands. A box drawn at its place that tagged something leaves a place
+  // where it ends: what of it is drawn later (a piece going on to the next page) stands there, after it.
+  void open_tag_slot(uint32_t slot, bool own = false);
   void close_tag_slot();
+  // The innermost slot open, at any level: what a piece of a box going on to a later page keeps.
+  std::optional<uint32_t> innermost_tag_slot() const;
+  // On a canvas made to draw a form in `outer`'s drawing: opens the place open at outer's level (a box's own place,
+  // which the whole document numbers), so that the form's elements stand there too.
+  void open_place_of(const Canvas& outer);
   // Brackets box decorations (backgrounds, borders, shadows, outlines) as a tagged-only artifact. The end drops
   // a bracket that recorded nothing, so a box without decorations adds no commands.
   size_t begin_decoration();
@@ -254,10 +267,27 @@ class Canvas {
   uint64_t tag_scan_steps_ = 0;
   uint32_t next_tag_slot_ = 0;
   struct OpenSlot {
-    uint32_t slot = 0;
-    size_t depth = 0;  // open tags when it was opened
+    std::optional<uint32_t> slot;  // none: a box drawn at its place
+    size_t depth = 0;              // open tags when it was opened
+    // Drawn at its place: that place, and the tag events when it was opened.
+    std::optional<uint32_t> at_place;
+    uint64_t tag_events = 0;
   };
   std::vector<OpenSlot> open_slots_;
+  // The slot open at the level of the innermost open tag, if any.
+  std::optional<uint32_t> slot_open_here() const;
+  // Tags begun and ended so far (on every page): a slot opened while this is as when it was noted stands at its
+  // place.
+  uint64_t tag_events_ = 0;
+  struct LastNote {
+    uint32_t slot = 0;
+    size_t page = 0;
+    uint64_t tag_events = 0;
+  };
+  std::optional<LastNote> last_note_;
+  std::unordered_set<uint32_t> noted_slots_;  // every slot noted on this canvas
+  // A place whose box was drawn at it and tagged something: the slot noted where that drawing ended.
+  std::unordered_map<uint32_t, uint32_t> went_on_;
   // Where the last repeatable run was recorded: commands [from, from + size) of page `page` (the current page
   // when it equals the number of pages shown).
   struct RepeatedRun {
@@ -277,11 +307,12 @@ class Canvas {
   std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> font_name_ids_;
 };
 
-// Opens a structure slot (Canvas::open_tag_slot) for what is drawn while it lives; none for no slot.
+// Opens a structure slot (Canvas::open_tag_slot) for what is drawn while it lives; none for no slot. `own`: a
+// box's own place, opened by the box itself.
 class TagSlotScope {
  public:
-  TagSlotScope(Canvas& canvas, std::optional<uint32_t> slot) : canvas_(slot ? &canvas : nullptr) {
-    if (slot) canvas.open_tag_slot(*slot);
+  TagSlotScope(Canvas& canvas, std::optional<uint32_t> slot, bool own = false) : canvas_(slot ? &canvas : nullptr) {
+    if (slot) canvas.open_tag_slot(*slot, own);
   }
   ~TagSlotScope() {
     if (canvas_) canvas_->close_tag_slot();

@@ -336,6 +336,7 @@ void append_command_text(std::string& out, const Command& c) {
       if (t.row_index) r.f("row_index", t.row_index);
       if (t.continues) r.f("continues", true);
       if (t.slot) r.f("slot", t.slot);
+      if (t.clipped_away) r.f("clipped_away", true);
       return r.end();
     }
     case CommandKind::BeginArtifact: {

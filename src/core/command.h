@@ -292,11 +292,21 @@ struct BeginTag {
   // box drawn apart from its place among its siblings: held past a clip, stacked above the flow, drawn below it),
   // so that reading order is source order; without such a note it stands where it is drawn.
   std::optional<uint32_t> slot = std::nullopt;
+  // A piece of a table (its table, row group, row or cell tag) whose drawing a clip hid wholly here: it holds no
+  // marked content, and its element stands in the structure only when its table shows something elsewhere (on
+  // another page, or past the clip), so that such a table keeps every row a reader can walk.
+  bool clipped_away = false;
   bool operator==(const BeginTag&) const = default;
 };
 // The Meta key of a structure slot: its value, a decimal number unique in the document, names the place among the
-// elements open there where the BeginTag of that slot number puts its element, drawn before or after.
+// elements open there where the BeginTag of that slot number puts its element, drawn before or after. A value
+// "number/outer" is a place noted while the box drawn apart in slot `outer` was drawn, with no element between: it
+// stands among that box's elements, where it was noted.
 inline constexpr std::string_view kTagSlotMetaKey = "__vd_tag_slot";
+// Slot numbers from here on are the places of a document's boxes, numbered once for the whole document as its
+// boxes are built (wherever they are drawn, forms included); those below it a canvas numbers itself, and each form
+// drawn on a canvas of its own numbers them anew.
+inline constexpr uint32_t kSourcePlaceBase = uint32_t{1} << 31;
 struct EndTag { VD_COMMAND_KIND(EndTag); bool operator==(const EndTag&) const = default; };
 // Opens artifact (untagged decoration) content. A `tagged_only` artifact is marked only in tagged output (box
 // backgrounds and borders): elsewhere it writes nothing, so untagged files keep their bytes. A `pagination`

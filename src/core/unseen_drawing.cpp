@@ -97,9 +97,11 @@ bool is_table_part(std::string_view role) {
 // Brackets (tags, artifacts, optional content) that held removed drawing and hold nothing shown: removed too, with
 // the tags inside them that show nothing either (an empty cell of a table the clip hid: left alone, it would stand
 // under whatever holds the removed ones), unless the run's brackets do not pair up. A table's rows and cells keep
-// their place in its grid (a row short of a cell is no table a reader can walk): emptied, they go only with a table
-// emptied around them in the run, and stay when the table keeps something or opened before the run.
-void drop_emptied_brackets(std::span<const Command> run, std::span<const CommandSight> sights, std::vector<bool>& keep) {
+// their place in its grid (a row short of a cell is no table a reader can walk): emptied, they stay while their
+// table stays. A table emptied in the run may still show on another page or past another clip: its tag and those of
+// its parts stay, marked clipped away (`clipped` gets their places), for the structure to keep or leave out whole.
+void drop_emptied_brackets(std::span<const Command> run, std::span<const CommandSight> sights, std::vector<bool>& keep,
+                           std::vector<size_t>& clipped) {
   enum class Kind : uint8_t { Tag, Artifact, Other, Table, TablePart };
   const auto is_tag = [](Kind kind) { return kind == Kind::Tag || kind == Kind::Table || kind == Kind::TablePart; };
   struct Open {
@@ -112,6 +114,7 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
   std::vector<Open> open;
   std::vector<size_t> emptied;  // begin and end of each bracket to remove
   std::vector<size_t> parts;    // begin and end of each emptied table part whose table is still open
+  std::vector<size_t> tables;   // begin and end of each table tag and part kept as clipped away
   std::vector<size_t> silent;   // begin and end of each tag that shows nothing
   for (size_t i = 0; i < run.size(); ++i) {
     const CommandKind k = run[i].kind();
@@ -126,15 +129,18 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
       const Open closed = open.back();
       open.pop_back();
       const bool empty = closed.dropped && !closed.shown;
-      if (empty) {
-        std::vector<size_t>& into = closed.kind == Kind::TablePart ? parts : emptied;
+      if (closed.kind == Kind::TablePart && !closed.shown) {
+        // Emptied or empty from the start (a cell with nothing in it): its table decides.
+        parts.insert(parts.end(), {closed.index, i});
+      } else if (empty) {
+        std::vector<size_t>& into = closed.kind == Kind::Table ? tables : emptied;
         into.insert(into.end(), {closed.index, i});
       }
       if (is_tag(closed.kind) && !closed.shown) silent.insert(silent.end(), {closed.index, i});
       if (closed.kind == Kind::Table) {
-        // Its parts go with it when it goes, and stay (empty) when it stays.
+        // Its parts go with it: kept clipped away when it is, kept (empty) when it shows.
         if (empty) {
-          emptied.insert(emptied.end(), parts.begin() + static_cast<std::ptrdiff_t>(closed.parts_from), parts.end());
+          tables.insert(tables.end(), parts.begin() + static_cast<std::ptrdiff_t>(closed.parts_from), parts.end());
         }
         parts.resize(closed.parts_from);
       }
@@ -149,17 +155,24 @@ void drop_emptied_brackets(std::span<const Command> run, std::span<const Command
       (sights[i] == CommandSight::Unseen ? open.back().dropped : open.back().shown) = true;
     }
   }
-  // How many removed tags stand around each command: a silent tag inside one goes with it.
+  // How many removed tags (and tables clipped away) stand around each command: a silent tag inside one goes
+  // with it, bar the parts of a table kept clipped away.
   std::vector<int32_t> around(run.size() + 1, 0);
-  for (size_t j = 0; j < emptied.size(); j += 2) {
-    if (run[emptied[j]].kind() != CommandKind::BeginTag) continue;
-    ++around[emptied[j] + 1];
-    --around[emptied[j + 1]];
+  for (const std::vector<size_t>* ranges : {&emptied, &tables}) {
+    for (size_t j = 0; j < ranges->size(); j += 2) {
+      if (run[(*ranges)[j]].kind() != CommandKind::BeginTag) continue;
+      ++around[(*ranges)[j] + 1];
+      --around[(*ranges)[j + 1]];
+    }
   }
   for (size_t i = 1; i < run.size(); ++i) around[i] += around[i - 1];
   for (const size_t i : emptied) keep[i] = false;
   for (size_t j = 0; j < silent.size(); j += 2) {
     if (around[silent[j]] > 0) keep[silent[j]] = keep[silent[j + 1]] = false;
+  }
+  for (size_t j = 0; j < tables.size(); j += 2) {
+    keep[tables[j]] = keep[tables[j + 1]] = true;
+    clipped.push_back(tables[j]);
   }
 }
 
@@ -173,13 +186,22 @@ UnseenDropped drop_unseen_drawing(std::vector<Command>& commands, size_t from, s
   std::vector<CommandSight> seen(sights.begin(), sights.end());
   show_text_of_shown_shadows(run, seen);
   std::vector<bool> keep = kept_marks(run, seen);
-  drop_emptied_brackets(run, seen, keep);
+  std::vector<size_t> clipped;
+  drop_emptied_brackets(run, seen, keep, clipped);
 
-  // Ids are taken in recording order: each kept one moves down by the removed ones below it.
+  // Ids are taken in recording order: each kept one moves down by the removed ones below it. A table kept
+  // clipped away gives its own up: it holds no marked content.
   std::vector<uint32_t> removed_ids;
   for (size_t i = 0; i < run.size(); ++i) {
     if (keep[i]) continue;
     if (const auto* tag = run[i].get_if<cmd::BeginTag>(); tag && tag->mcid) removed_ids.push_back(*tag->mcid);
+  }
+  for (const size_t i : clipped) {
+    auto& tag = commands[from + i].get<cmd::BeginTag>();
+    if (tag.mcid && !tag.group_only) removed_ids.push_back(*tag.mcid);
+    tag.mcid.reset();
+    tag.group_only = false;
+    tag.clipped_away = true;
   }
   std::sort(removed_ids.begin(), removed_ids.end());
   if (!removed_ids.empty()) {

@@ -307,6 +307,7 @@ void write_command(SpillSink& out, const Command& c) {
       write_option_u32(out, r.row_index);
       write_u8(out, r.continues ? 1 : 0);
       write_option_u32(out, r.slot);
+      write_u8(out, r.clipped_away ? 1 : 0);
     } else if constexpr (std::is_same_v<T, cmd::EndTag>) {
       write_u8(out, kEndTag);
     } else if constexpr (std::is_same_v<T, cmd::DefineForm>) {
@@ -654,7 +655,9 @@ Result<Command> read_command(SpillSource& in) {
       VD_SPILL_READ(row_index, read_option_u32(in));
       VD_SPILL_READ(continues, read_flag(in));
       VD_SPILL_READ(slot, read_option_u32(in));
+      VD_SPILL_READ(clipped_away, read_flag(in));
       t.slot = slot;
+      t.clipped_away = clipped_away;
       t.row_index = row_index;
       t.continues = continues;
       t.col_span = col_span;

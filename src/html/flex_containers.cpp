@@ -184,8 +184,9 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
 
   std::vector<Entry> entries;
   // Absolutely positioned children are no flex items: they take no slot and are placed from their containing
-  // block, at the content edge when they have no offsets.
+  // block, at the content edge when they have no offsets. The container notes their places among its items.
   LayoutItems out_of_flow;
+  std::vector<flowable::FlexSiblingPlace> sibling_places;
   const auto children = tree.children(container);
   const size_t slots = children.size() + 2;
   for (size_t index = 0; index < slots; ++index) {
@@ -202,6 +203,11 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
                     [](const LayoutItem& item) { return item.flowable && item.flowable->out_of_flow(); })) {
       for (LayoutItem& item : items) {
         item.kind = ItemKind::Block;
+        if (const std::optional<flowable::SourcePlace> place = item.flowable->source_place();
+            place && !place->noted_apart) {
+          item.flowable->set_source_place(flowable::SourcePlace{place->number, true});
+          sibling_places.push_back(flowable::FlexSiblingPlace{static_cast<uint32_t>(index), place->number});
+        }
         out_of_flow.push_back(std::move(item));
       }
       continue;
@@ -274,9 +280,12 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
   };
   auto push = [&](std::shared_ptr<const flowable::Flowable> f, float grow, float shrink,
                   std::optional<LengthSpec> basis, std::optional<flowable::AlignItems> align,
-                  flowable::FlexMainSizes sizes, std::optional<flowable::GridCell> cell = std::nullopt) {
-    items.push_back({std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes,
-                     stretches(align), cell});
+                  flowable::FlexMainSizes sizes, std::optional<flowable::GridCell> cell,
+                  std::optional<size_t> rank) {
+    flowable::FlexItem item{std::move(basis), std::move(f), non_negative(grow), non_negative(shrink), align, sizes,
+                            stretches(align), cell, false, false, std::nullopt, nullptr};
+    if (rank) item.source_rank = static_cast<uint32_t>(std::min<size_t>(*rank, UINT32_MAX));
+    items.push_back(std::move(item));
   };
   // The track sizes the template gives the columns: a track list read whole, or the areas' columns alone,
   // which are sized as `auto`. Without them the columns are equal shares.
@@ -312,31 +321,47 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
             grid_items.push_back({e.flowable, cell_of(cell, span).column, static_cast<uint32_t>(span), e.min_width,
                                   e.scroll_box});
           }
-          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes, cell_of(cell, span));
+          push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes, cell_of(cell, span),
+               e.index);
         } else {
           // Items given the same cell share it, one under the other in document order, where a browser draws
           // them over each other: every word stays readable.
           std::vector<flowable::FlowableBox> stacked;
-          for (size_t k = next; k < last_in_cell; ++k) stacked.push_back(entries[k].flowable->clone_box());
+          size_t rank = SIZE_MAX;
+          // Each stands in the structure at its own place among the grid's children.
+          auto places = std::make_shared<std::vector<flowable::FlexSiblingPlace>>();
+          auto slots = std::make_shared<std::vector<uint32_t>>();
+          for (size_t k = next; k < last_in_cell; ++k) {
+            stacked.push_back(entries[k].flowable->clone_box());
+            rank = std::min(rank, entries[k].index);
+            const uint32_t place = state.new_place().number;
+            const auto entry_rank = static_cast<uint32_t>(std::min<size_t>(entries[k].index, UINT32_MAX));
+            places->push_back(flowable::FlexSiblingPlace{entry_rank, place});
+            slots->push_back(place);
+          }
           auto box = std::make_shared<flowable::ContainerFlowable>(
               flowable::ContainerFlowable::new_pt(std::move(stacked), style.font_size, style.root_font_size));
           box->visible = visible;
+          box->child_slots = std::move(slots);
           const std::optional<LengthSpec> basis =
               span > 1 ? grid_column_basis(columns, style.gap, static_cast<uint32_t>(span)) : column_basis;
           if (sized_tracks) {
             grid_items.push_back({box, cell_of(cell, span).column, static_cast<uint32_t>(span), std::nullopt, false});
           }
-          push(std::move(box), 0.0f, 0.0f, basis, e.align, kFixedColumn, cell_of(cell, span));
+          push(std::move(box), 0.0f, 0.0f, basis, e.align, kFixedColumn, cell_of(cell, span), rank);
+          items.back().entry_places = std::move(places);
         }
         next = last_in_cell;
       } else if (cell >= covered_end) {
         push(std::make_shared<flowable::Spacer>(Pt{}), 0.0f, 0.0f, column_basis, std::nullopt, kFixedColumn,
-             cell_of(cell, 1));
+             cell_of(cell, 1), std::nullopt);
       }
     }
     wrap = last >= columns;
   } else {
-    for (Entry& e : entries) push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes);
+    for (Entry& e : entries) {
+      push(std::move(e.flowable), e.grow, e.shrink, std::move(e.basis), e.align, e.sizes, std::nullopt, e.index);
+    }
   }
 
   flowable::FlexFlowable flex;
@@ -355,6 +380,9 @@ LayoutItems flex_container_flowables(NodeId container, const ComputedStyle& styl
                                                               style.gap, style.font_size, style.root_font_size);
   }
 
+  if (!sibling_places.empty()) {
+    flex.sibling_places = std::make_shared<const std::vector<flowable::FlexSiblingPlace>>(std::move(sibling_places));
+  }
   LayoutItems inner = std::move(out_of_flow);
   LayoutItem item;
   item.flowable = std::make_unique<flowable::FlexFlowable>(std::move(flex));

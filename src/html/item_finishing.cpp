@@ -7,6 +7,7 @@
 #include "html/relative_offsets.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/meta_flowable.h"
+#include "layout/boxes/place_note_flowable.h"
 #include "layout/boxes/positioned_flowables.h"
 #include "layout/boxes/spacer_flowable.h"
 
@@ -35,7 +36,8 @@ LayoutItem wrapper_item(flowable::FlowableBox wrapper, const style::ComputedStyl
   return item;
 }
 
-LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s, const OffsetDirections& directions) {
+LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s, const OffsetDirections& directions,
+                           WalkState& state) {
   if (items.empty()) return items;
   LayoutItems out;
   const bool fixed = s.position == style::PositionMode::Fixed;
@@ -63,11 +65,13 @@ LayoutItems position_items(LayoutItems items, const style::ComputedStyle& s, con
     wrapper->height = s.height;
     wrapper->z = s.z_index;
     wrapper->fixed = fixed;
+    wrapper->structure_place = state.new_place();
     out.push_back(wrapper_item(std::move(wrapper), s));
   } else {
-    out.push_back(wrapper_item(
-        moved_by_relative_offsets(positioned_content(std::move(items), s), s, directions.block, pagination_of(s)),
-        s));
+    flowable::FlowableBox moved =
+        moved_by_relative_offsets(positioned_content(std::move(items), s), s, directions.block, pagination_of(s));
+    moved->set_source_place(state.new_place());
+    out.push_back(wrapper_item(std::move(moved), s));
   }
   return out;
 }
@@ -127,7 +131,8 @@ bool is_inline_level(style::DisplayMode d) {
 
 }  // namespace
 
-LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s, style::DirectionMode direction) {
+LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s, style::DirectionMode direction,
+                                  WalkState& state) {
   // display: contents makes no box to move.
   if (items.empty() || s.position != style::PositionMode::Relative || s.display != style::DisplayMode::Inline) {
     return items;
@@ -141,7 +146,7 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
   if (!std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; })) {
     OffsetDirections directions;
     directions.block = direction;
-    return position_items(std::move(items), s, directions);
+    return position_items(std::move(items), s, directions, state);
   }
   // Each piece of a row is moved where it stands: the pieces stay apart in their line (words wrap on past them, as
   // the fragments of an inline box do), where one box around them all would stand as a block of its own.
@@ -167,6 +172,7 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
     // The piece's own breaking rules (a paragraph's orphans), not the inline element's.
     const flowable::Pagination pagination = item.flowable->pagination();
     item.flowable = moved_by_relative_offsets(std::move(item.flowable), s, direction, pagination);
+    item.flowable->set_source_place(state.new_place());
   }
   return items;
 }
@@ -181,7 +187,7 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
     item.order = s.order;
     items.push_back(std::move(item));
   }
-  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s, directions);
+  if (s.position != style::PositionMode::Static) items = position_items(std::move(items), s, directions, state);
   const bool inline_level = is_inline_level(s.display);
   for (LayoutItem& item : items) {
     item.grow = non_negative(s.flex_grow);
@@ -199,14 +205,23 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
   }
   if (s.position == style::PositionMode::Fixed && state.ancestors.size() > state.top_depth + 1) {
     const std::vector<flowable::AncestorGroup> groups = enclosing_groups(state);
+    LayoutItems notes;
     for (LayoutItem& item : items) {
       if (!groups.empty()) {
         if (auto* fixed = fixed_wrapper(*item.flowable)) fixed->ancestor_groups = groups;
       }
+      // Its place stays here, among the boxes around it, where its elements read in the structure.
+      if (const std::optional<flowable::SourcePlace> place = item.flowable->source_place(); place) {
+        item.flowable->set_source_place(flowable::SourcePlace{place->number, true});
+        LayoutItem note;
+        note.kind = ItemKind::Block;
+        note.flowable = std::make_unique<flowable::PlaceNote>(*place);
+        notes.push_back(std::move(note));
+      }
       item.kind = ItemKind::Block;
       state.lifted_fixed.push_back(std::move(item));
     }
-    items.clear();
+    items = std::move(notes);
   }
   if (!state.ancestors.empty()) state.ancestors.pop_back();
   // The scopes the element's children and pseudo-elements opened end with it; its own reach its later siblings.

@@ -22,8 +22,9 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
 // moved together in one block-level wrapper. A piece moved already by an element inside this one
 // takes the sum of both moves in its one wrapper where both are given in points or ems. Items of an element not
 // relatively positioned, or without offsets or z-index, as they are; boxes out of the flow are not moved.
-// `direction`: the containing block's, which picks left or right when both are given.
+// `direction`: the containing block's, which picks left or right when both are given. Each wrapper takes a place in
+// the structure of its own (WalkState::new_place).
 LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style,
-                                  style::DirectionMode direction);
+                                  style::DirectionMode direction, WalkState& state);
 
 }  // namespace vellumdex::html

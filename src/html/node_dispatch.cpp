@@ -398,7 +398,8 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                             ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);
-    items = with_relative_offsets(with_inline_box(std::move(items), style, context), style, directions.outer().block);
+    items = with_relative_offsets(with_inline_box(std::move(items), style, context), style,
+                                  directions.outer().block, state);
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "core/command.h"
 #include "core/font.h"
 #include "core/glyph_report.h"
 #include "core/perf.h"
@@ -137,6 +138,14 @@ struct WalkState {
   // every page. `top_depth`: the ancestors (html, body) above the top level's elements.
   LayoutItems lifted_fixed;
   size_t top_depth = 0;
+  // Positioned boxes may be drawn apart from their place (held past a clip, stacked by z-index, on another page,
+  // repeated on every page): each gets a place in the structure of its own, numbered in the order they are met.
+  uint32_t places = 0;
+  flowable::SourcePlace new_place() {
+    const uint32_t number = canvas::cmd::kSourcePlaceBase + places;
+    if (number != UINT32_MAX) ++places;
+    return flowable::SourcePlace{number, false};
+  }
   // The translucent or filtered elements open at this point of the walk, outermost first, each with its index in
   // `ancestors`: a fixed box lifted out of them is still drawn in their groups.
   struct OpenGroup {

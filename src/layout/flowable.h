@@ -72,6 +72,19 @@ struct IntrinsicWidths {
   bool operator==(const IntrinsicWidths&) const = default;
 };
 
+// Where a box that may be drawn apart from the boxes beside it stands in the structure of tagged output: a
+// positioned box held past a clip, stacked by its z-index, carried to a later page, or a fixed box drawn on every
+// page. `number` (from canvas::cmd::kSourcePlaceBase on, unique in its document) is noted (Canvas::note_tag_slot)
+// where the source puts the box, by whatever walks the boxes beside it in source order; the box opens it
+// (TagSlotScope) whenever it draws, so that its elements read there. `noted_apart`: the place is noted by another
+// box than the one walking this box's siblings (the flex or grid container it stands among, the note left where a
+// fixed box was lifted out of the boxes around it).
+struct SourcePlace {
+  uint32_t number = 0;
+  bool noted_apart = false;
+  bool operator==(const SourcePlace&) const = default;
+};
+
 // (key, value) pairs describing where a flowable came from.
 using DiagnosticMetadata = std::vector<std::pair<std::string, std::string>>;
 
@@ -159,6 +172,10 @@ class Flowable {
   // borders, backgrounds): a page holding none of it is blank, so pagination never moves a box on whole to keep it
   // together when that would leave the page so. True unless a type knows better.
   virtual bool shows_content() const { return true; }
+  // Its place in the structure, for a box that may be drawn apart (SourcePlace); wrappers give their content's.
+  virtual std::optional<SourcePlace> source_place() const { return std::nullopt; }
+  // Sets that place on a box that has one (wrappers on their content); others ignore it.
+  virtual void set_source_place(SourcePlace) {}
 };
 
 // The width a box of auto width takes in `available` when it shrinks to fit its content: its max-content width,

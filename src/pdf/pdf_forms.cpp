@@ -40,8 +40,9 @@ Result<std::string> PdfStreamWriter::ensure_form(const RenderState& outer, const
                                                  bool isolated) {
   if (auto it = form_state_.by_id.find(resource_id); it != form_state_.by_id.end()) {
     // Marked content belongs to one place in the structure: a form holding some, defined again on a tagged
-    // page, is made anew for the draws that follow, its tags becoming elements of their own.
-    const bool remade = it->second.placed_as && outer.tagging_active && outer.open_artifacts == 0;
+    // page, is made anew for the draws that follow, its tags becoming elements of their own; defined again inside
+    // an artifact (a fixed box repeated on a later page), it is made anew there, holding no structure.
+    const bool remade = it->second.placed_as && outer.tagging_active;
     const bool fits = it->second.flat || form_state_.depth + it->second.levels <= kMaxFormNestingDepth;
     if (!remade && fits) return it->second.name;
   }

@@ -215,6 +215,12 @@ class PdfStreamWriter {
   void write_end_tag(RenderState& st, std::string& out);
   // A Meta kTagSlotMetaKey met in the stream: the place it names, and the elements waiting for it moved there.
   void note_tag_slot(RenderState& st, std::string_view number);
+  // The slot of that number met in the stream st translates.
+  TagSlot& tag_slot(RenderState& st, uint32_t number);
+  // Puts a slot at its place (parent and key), and with it the elements and slots that wait for it.
+  void place_slot(RenderState& st, uint32_t id, std::optional<size_t> parent, std::vector<uint64_t> key);
+  // A record met in its slot's drawing takes the slot's key before its own order.
+  static void place_in_slot(TagRecord& record, const TagSlot& slot);
   // The element a tag continues, if any: see BeginTag's row_index and continues.
   std::optional<size_t> continued_element(const RenderState& st, const canvas::cmd::BeginTag& c,
                                           std::optional<size_t> parent) const;

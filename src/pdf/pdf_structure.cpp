@@ -180,7 +180,11 @@ StructureTreeObjects build_structure_tree(const std::vector<TagRecord>& records,
   }
   const auto order_of = [&](size_t i) { return records[i].order.value_or(i); };
   const auto by_order = [&](size_t a, size_t b) {
-    return order_of(a) != order_of(b) ? order_of(a) < order_of(b) : a < b;
+    if (order_of(a) != order_of(b)) return order_of(a) < order_of(b);
+    const std::vector<uint64_t>& x = records[a].order_within;
+    const std::vector<uint64_t>& y = records[b].order_within;
+    if (x != y) return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    return a < b;
   };
   for (std::vector<size_t>& kids : children) {
     if (!std::is_sorted(kids.begin(), kids.end(), by_order)) std::sort(kids.begin(), kids.end(), by_order);
@@ -527,14 +531,15 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   // An element drawn apart from its place stands in its slot: there when the slot was met, or put there when it is.
   TagSlot* slot = nullptr;
   if (c.slot) {
-    slot = &(st.in_form ? st.form_tag_slots : page_tag_slots_)[*c.slot];
-    if (slot->noted) parent = slot->parent;
+    slot = &tag_slot(st, *c.slot);
+    if (slot->placed) parent = slot->parent;
   }
 
   // A piece of an element met before (a table part on a later page, content continuing a list item) adds its
   // marked content and children to that element instead of making another.
   if (const std::optional<size_t> same = continued_element(st, c, parent)) {
     TagRecord& element = tag_records_[*same];
+    element.clipped_away = element.clipped_away && c.clipped_away;
     if (mcid) {
       if (st.in_form) pending_form_content_.push_back({*same, element.more_content.size()});
       element.more_content.push_back({*mcid, st.tag_page, std::nullopt, next_tag_order_});
@@ -555,12 +560,13 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   record.col_span = c.col_span;
   record.row_span = c.row_span;
   record.document_ordinal = documents_added_;
+  record.clipped_away = c.clipped_away;
   const size_t index = tag_records_.size();
-  if (slot && slot->noted) {
-    record.order = slot->order;
-  } else {
-    record.order = next_tag_order_++;
-    if (slot) slot->waiting.push_back(index);
+  record.order = next_tag_order_++;
+  if (slot && slot->placed) {
+    place_in_slot(record, *slot);
+  } else if (slot) {
+    slot->waiting.push_back(index);
   }
   // One standing apart from the drawing order is no element that content drawn next continues.
   if (!slot) {
@@ -576,26 +582,87 @@ void PdfStreamWriter::write_begin_tag(RenderState& st, const canvas::cmd::BeginT
   tag_records_.push_back(std::move(record));
 }
 
-void PdfStreamWriter::note_tag_slot(RenderState& st, std::string_view number) {
+TagSlot& PdfStreamWriter::tag_slot(RenderState& st, uint32_t number) {
+  // A form's canvas numbers its own slots; the places of the document's boxes are the document's, drawn in a form
+  // or on a page.
+  return (st.in_form && number < canvas::cmd::kSourcePlaceBase ? st.form_tag_slots : page_tag_slots_)[number];
+}
+
+void PdfStreamWriter::place_in_slot(TagRecord& record, const TagSlot& slot) {
+  // The slot's key, then the order the element was met in: elements of one slot keep their drawing order, and
+  // places noted among them stand where they were noted.
+  const uint64_t met = record.order.value_or(0);
+  record.order = slot.key.empty() ? met : slot.key.front();
+  record.order_within.assign(slot.key.begin() + (slot.key.empty() ? 0 : 1), slot.key.end());
+  record.order_within.push_back(met);
+}
+
+void PdfStreamWriter::place_slot(RenderState& st, uint32_t id, std::optional<size_t> parent,
+                                 std::vector<uint64_t> key) {
+  // Slots placed in turn (a place noted inside a box drawn apart before that box's own place was met), without
+  // recursion: the nesting follows the document's boxes.
+  std::vector<std::pair<uint32_t, std::vector<uint64_t>>> todo;
+  todo.emplace_back(id, std::move(key));
+  while (!todo.empty()) {
+    auto [number, slot_key] = std::move(todo.back());
+    todo.pop_back();
+    TagSlot& slot = tag_slot(st, number);
+    if (slot.placed) continue;
+    slot.placed = true;
+    slot.parent = parent;
+    slot.key = std::move(slot_key);
+    for (const size_t waiting : slot.waiting) {
+      // Never below itself: the slot's element would become its own ancestor.
+      bool own = false;
+      for (std::optional<size_t> up = slot.parent; up && !own; up = tag_records_[*up].parent) own = *up == waiting;
+      if (own) continue;
+      tag_records_[waiting].parent = slot.parent;
+      place_in_slot(tag_records_[waiting], slot);
+    }
+    slot.waiting.clear();
+    for (const uint32_t inner : slot.waiting_slots) {
+      std::vector<uint64_t> inner_key = slot.key;
+      inner_key.push_back(tag_slot(st, inner).note_order);
+      todo.emplace_back(inner, std::move(inner_key));
+    }
+    slot.waiting_slots.clear();
+  }
+}
+
+void PdfStreamWriter::note_tag_slot(RenderState& st, std::string_view value) {
   // Inside an artifact no element stands.
   if (st.open_artifacts > 0) return;
+  // "number", or "number/outer" for a place noted while the box drawn apart in slot `outer` was drawn.
+  const auto read = [](std::string_view text, uint32_t& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+  };
+  const size_t cut = value.find('/');
   uint32_t id = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
-  if (error != std::errc() || end != number.data() + number.size()) return;
-  TagSlot& slot = (st.in_form ? st.form_tag_slots : page_tag_slots_)[id];
+  if (!read(value.substr(0, cut), id)) return;
+  std::optional<uint32_t> outer;
+  if (cut != std::string_view::npos) {
+    uint32_t o = 0;
+    if (!read(value.substr(cut + 1), o) || o == id) return;
+    outer = o;
+  }
+  TagSlot& slot = tag_slot(st, id);
   if (slot.noted) return;
   slot.noted = true;
-  slot.parent = open_structure_parent(st);
-  slot.order = next_tag_order_++;
-  for (const size_t waiting : slot.waiting) {
-    // Never below itself: the slot's element would become its own ancestor.
-    bool own = false;
-    for (std::optional<size_t> up = slot.parent; up && !own; up = tag_records_[*up].parent) own = *up == waiting;
-    if (own) continue;
-    tag_records_[waiting].parent = slot.parent;
-    tag_records_[waiting].order = slot.order;
+  const uint64_t order = next_tag_order_++;
+  if (!outer) {
+    place_slot(st, id, open_structure_parent(st), {order});
+    return;
   }
-  slot.waiting.clear();
+  TagSlot& around = tag_slot(st, *outer);
+  if (around.placed) {
+    std::vector<uint64_t> key = around.key;
+    key.push_back(order);
+    place_slot(st, id, around.parent, std::move(key));
+    return;
+  }
+  slot.note_order = order;
+  around.waiting_slots.push_back(id);
 }
 
 void PdfStreamWriter::write_end_tag(RenderState& st, std::string& out) {
@@ -627,8 +694,55 @@ void PdfStreamWriter::settle_form_content(size_t from, std::optional<FormStream>
   pending_form_content_.resize(from);
 }
 
+std::vector<TagRecord> without_tables_clipped_away(std::vector<TagRecord> records) {
+  const size_t n = records.size();
+  if (std::none_of(records.begin(), records.end(), [](const TagRecord& r) { return r.clipped_away; })) {
+    return records;
+  }
+  // What holds marked content, itself or below it. (A slot may give an element a parent recorded after it.)
+  std::vector<char> shows(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (!records[i].mcid && records[i].more_content.empty()) continue;
+    for (std::optional<size_t> at = i; at && *at < n && !shows[*at]; at = records[*at].parent) shows[*at] = 1;
+  }
+  // Left out: such a table and everything below it. 0 unknown, 1 kept, 2 left out.
+  std::vector<char> out(n, 0);
+  std::vector<size_t> chain;
+  for (size_t i = 0; i < n; ++i) {
+    std::optional<size_t> at = i;
+    while (at && *at < n && out[*at] == 0 && chain.size() <= n) {
+      chain.push_back(*at);
+      at = records[*at].parent;
+    }
+    char above = at && *at < n ? out[*at] : 1;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const TagRecord& r = records[*it];
+      if (above != 2 && r.clipped_away && r.role == "Table" && !shows[*it]) above = 2;
+      out[*it] = above == 0 ? 1 : above;
+      above = out[*it];
+    }
+    chain.clear();
+  }
+  std::vector<size_t> new_index(n, SIZE_MAX);
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (out[i] != 2) new_index[i] = kept++;
+  }
+  std::vector<TagRecord> result;
+  result.reserve(kept);
+  for (size_t i = 0; i < n; ++i) {
+    if (out[i] == 2) continue;
+    TagRecord r = std::move(records[i]);
+    if (r.parent) r.parent = *r.parent < n ? std::optional<size_t>(new_index[*r.parent]) : std::nullopt;
+    if (r.parent && *r.parent == SIZE_MAX) r.parent.reset();
+    r.last_child.reset();
+    result.push_back(std::move(r));
+  }
+  return result;
+}
+
 Result<void> PdfStreamWriter::write_structure_tree(FinishedObjects& done) {
-  std::vector<TagRecord> records = std::move(tag_records_);
+  std::vector<TagRecord> records = without_tables_clipped_away(std::move(tag_records_));
   tag_records_.clear();
   for (TagRecord& r : records) {
     if (r.alt) limit_pdf_string(*r.alt, "the alt text of a " + r.role + " element", options_.pdf_profile);

@@ -58,9 +58,18 @@ struct TagRecord {
   // The last element recorded with this one as parent: what a continuing tag goes on.
   std::optional<size_t> last_child;
   // Its place among its parent's kids: the order it was met in, or that of the slot it was put in (none: its
-  // position in the record list, for records made without a writer).
+  // position in the record list, for records made without a writer); in a slot, the rest of the slot's key and the
+  // order it was met in there, compared item by item after `order`.
   std::optional<uint64_t> order;
+  std::vector<uint64_t> order_within;
+  // Every piece of it met so far was clipped away (BeginTag::clipped_away): a table showing nothing anywhere is
+  // left out of the tree whole.
+  bool clipped_away = false;
 };
+
+// The records less every table whose pieces were all clipped away and that holds no marked content, with the
+// elements below it; parents renumbered.
+std::vector<TagRecord> without_tables_clipped_away(std::vector<TagRecord> records);
 
 // A table part's identity within one document: its table, row (UINT64_MAX for none), column (UINT32_MAX for
 // none) and role.

@@ -52,13 +52,18 @@ struct OpenTag {
 };
 
 // A place in the structure tree that a positioned box drawn apart from it takes (Meta kTagSlotMetaKey): the
-// element open where it was noted and the reading order it stands at there, once noted; the elements met
-// before it that wait for it.
+// element open where it was noted and the reading order it stands at there (a key compared item by item: a place
+// noted inside another box drawn apart takes that one's key and the order it was noted at in its drawing), once
+// known; the elements met before it that wait for it, and the places noted inside it before it was noted.
 struct TagSlot {
   bool noted = false;
+  bool placed = false;  // its parent and key are known
   std::optional<size_t> parent;
-  uint64_t order = 0;
+  std::vector<uint64_t> key;
   std::vector<size_t> waiting;
+  // Noted inside another slot not placed yet: the order it was noted at there, and the slots waiting so.
+  uint64_t note_order = 0;
+  std::vector<uint32_t> waiting_slots;
 };
 
 struct RenderState;

@@ -35,14 +35,18 @@ def _decode(data, font):
 
 def _page_texts(page):
     """MCID -> the text shown inside that marked content on the page (forms it draws not followed)."""
+    return _stream_texts(page, page.obj.get("/Resources", {}))
+
+
+def _stream_texts(stream, resources):
+    """MCID -> the text shown inside that marked content of a page's or a form's content stream."""
     fonts = {}
-    resources = page.obj.get("/Resources", {})
     for name, font in resources.get("/Font", {}).items():
         fonts[name] = (_unicode_map(font), 2 if font.get("/Subtype") == "/Type0" else 1)
     texts = {}
     stack = []
     font = None
-    for operands, op in pikepdf.parse_content_stream(page):
+    for operands, op in pikepdf.parse_content_stream(stream):
         op = str(op)
         if op == "BDC":
             props = operands[1]
@@ -71,6 +75,13 @@ def structure_elements(pdf_bytes):
     """[(role, alt or None, kid count, text of its own marked content)] in tree order; roles without "/"."""
     pdf = pikepdf.open(io.BytesIO(pdf_bytes))
     by_page = {page.objgen: _page_texts(page) for page in pdf.pages}
+    by_form = {}  # marked content in forms (a translucent box's group), by the form's object
+
+    def form_texts(form):
+        if form.objgen not in by_form:
+            by_form[form.objgen] = _stream_texts(form, form.get("/Resources", {}))
+        return by_form[form.objgen]
+
     out = []
 
     def walk(node, page, depth):
@@ -83,7 +94,9 @@ def structure_elements(pdf_bytes):
         for kid in kids:
             if isinstance(kid, int):
                 text += by_page.get(page, {}).get(int(kid), "")
-            elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/MCR" and "/Stm" not in kid:
+            elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/MCR" and "/Stm" in kid:
+                text += form_texts(kid.Stm).get(int(kid.MCID), "")
+            elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/MCR":
                 on = kid.Pg.objgen if kid.get("/Pg") is not None else page
                 text += by_page.get(on, {}).get(int(kid.MCID), "")
         if "/S" in node:

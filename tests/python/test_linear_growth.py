@@ -267,3 +267,34 @@ def test_a_picture_file_is_opened_once_however_often_it_is_named(tmp_path):
                        for i in range(n))
         _, records = render_with_perf(tmp_path, html)
         assert [r["counts"]["opened"] for r in records if r.get("name") == "assets.sources"] == [1]
+
+
+# Boxes drawn apart from their places, nested and side by side: (html for size n, the words in source order).
+PLACED_APART = {
+    "positioned boxes nested, each stacked by its z-index": lambda n: (
+        "".join(f'<div style="position:relative;z-index:{i % 3 - 1}"><p>a{i}</p>'
+                f'<p style="position:absolute;top:0;left:300px;z-index:{i % 2}">b{i}</p>' for i in range(n))
+        + "</div>" * n, [w for i in range(n) for w in (f"a{i}", f"b{i}")]),
+    "absolute boxes among flex items": lambda n: (
+        '<div style="display:flex;flex-wrap:wrap;position:relative">'
+        + "".join(f'<div style="order:{-i}">a{i}</div><div style="position:absolute;top:0;right:0">b{i}</div>'
+                  for i in range(n)) + "</div>", [w for i in range(n) for w in (f"a{i}", f"b{i}")]),
+}
+
+
+@pytest.mark.parametrize("make", PLACED_APART.values(), ids=PLACED_APART.keys())
+def test_boxes_placed_apart_keep_source_order_at_a_cost_in_proportion(tmp_path, make):
+    from structure_text import reading_words
+
+    read = {}
+    for n in (40, 80):
+        html, words = make(n)
+        log = tmp_path / "perf.log"
+        engine = PdfEngine(font_dirs=FONTS, perf_out=str(log), pdf_profile="pdfua1", document_title="t",
+                           document_lang="en")
+        pdf = engine.render_pdf(html, "body{font-family:'DejaVu Sans'} p{margin:0}")
+        del engine
+        records = [json.loads(line) for line in log.read_text().splitlines()]
+        read[n] = sum(r["counts"]["read"] for r in records if r.get("name") == "layout.tags")
+        assert reading_words(pdf) == words
+    assert 0 < read[80] <= 2.2 * read[40], read

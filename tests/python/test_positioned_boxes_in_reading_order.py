@@ -75,12 +75,12 @@ def test_positioned_boxes_read_in_source_order(name, profile):
     assert render(CASES[name], profile) == pdf
 
 
-def test_a_fixed_box_reads_in_place_on_its_first_page_and_repeats_where_drawn():
-    # Drawn on every page, tagged on every page as before: the first page's copy stands at its place in the
-    # source, the later ones where each page draws it.
+def test_a_fixed_box_reads_in_place_on_its_first_page_and_its_repeats_are_artifacts():
+    # Drawn on every page, read once: the first page's copy stands at its place in the source, the later ones are
+    # page furniture, as a running header is.
     html = ("<p>firstq</p><div style='position:fixed;top:0;left:300px'>fixq</div><p>secondq</p>"
             "<p style='break-before:page'>thirdq</p>")
-    assert reading_words(render(html)) == "firstq fixq secondq thirdq fixq".split()
+    assert reading_words(render(html)) == "firstq fixq secondq thirdq".split()
 
 
 def test_boxes_held_past_clips_nested_and_in_z_order_keep_source_order():

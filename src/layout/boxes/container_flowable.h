@@ -163,6 +163,9 @@ struct ContainerFields {
   // content rather than artifacts.
   std::shared_ptr<const std::string> alt;
   std::shared_ptr<const TablePartTag> table_part;  // set on the boxes of a table built from boxes
+  // Children drawn in structure slots given by the box drawing this one (the items a grid stacks in one cell,
+  // whose places the grid notes among its other items'): child i in slot child_slots[i].
+  std::shared_ptr<const std::vector<uint32_t>> child_slots;
   Pagination pagination_record;
   // Shared by every copy of one container; each half of a split gets a new one.
   std::shared_ptr<ContainerLayoutCache> layout_cache = std::make_shared<ContainerLayoutCache>();

@@ -62,7 +62,8 @@ void carry_to_landing_page(canvas::Canvas& canvas, PageContinuations& pages, con
     const FirstDrawnElement unnamed;
     content.draw(aside, px, py, w, h);
   }
-  pages.pending.push_back(Continuation{content.clone_box(), page_x, w, below, std::move(clip), true});
+  pages.pending.push_back(
+      Continuation{content.clone_box(), page_x, w, below, std::move(clip), true, canvas.innermost_tag_slot()});
 }
 
 }  // namespace vellumdex::flowable

@@ -46,6 +46,8 @@ class MetaFlowable final : public FlowableClone<MetaFlowable> {
   bool uses_static_y() const override { return inner->uses_static_y(); }
   bool placed_from_bottom() const override { return inner->placed_from_bottom(); }
   bool shows_content() const override { return inner->shows_content(); }
+  std::optional<SourcePlace> source_place() const override { return inner->source_place(); }
+  void set_source_place(SourcePlace place) override { inner->set_source_place(place); }
   Pt leading_margin(Pt avail_w) const override { return inner->leading_margin(avail_w); }
   // The inner's copy, wrapped again with the same pairs.
   FlowableBox without_leading_margin(Pt avail_w) const override;

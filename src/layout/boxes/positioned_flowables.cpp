@@ -164,7 +164,7 @@ AbsolutePositionedFlowable::AbsolutePositionedFlowable(const AbsolutePositionedF
     : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.width), height(o.height),
       pagination_record(o.pagination_record), inner(o.inner->clone_box()), font_size(o.font_size),
       root_font_size(o.root_font_size), z(o.z), fixed(o.fixed), ancestor_groups(o.ancestor_groups),
-      drawn_extent_memo_(o.drawn_extent_memo_) {}
+      structure_place(o.structure_place), drawn_extent_memo_(o.drawn_extent_memo_) {}
 
 bool AbsolutePositionedFlowable::uses_static_y() const { return !is_set(top) && !is_set(bottom); }
 
@@ -263,7 +263,9 @@ void AbsolutePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   }
   // Inside a box that clips its overflow but is not its containing block: drawn once that clip is undone.
   if (PositionedPastClips::hold(canvas, *this, x, y, avail_w, avail_h)) return;
-  const PositionedPastClips::ChildSlot own_content(std::nullopt);
+  // Wherever and whenever it is drawn, its elements stand at its place.
+  const canvas::TagSlotScope at_place(
+      canvas, structure_place ? std::optional<uint32_t>(structure_place->number) : std::nullopt, true);
   // Placed by a box split over pages for this child alone: the boxes inside it place their own children.
   const std::optional<WholeBoxPlacing> placing = pages ? std::exchange(pages->placing, std::nullopt) : std::nullopt;
   const Placement at = place(canvas, x, y);
@@ -367,7 +369,8 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
           if (first_h > Pt{} && first_h <= room) {
             parts->first->draw(canvas, px, py, w, room);
             pages->pending.push_back(Continuation{std::move(parts->rest), px, w, Pt{},
-                                                  placing_clip(px, pages->content_bottom)});
+                                                  placing_clip(px, pages->content_bottom), false,
+                                                  canvas.innermost_tag_slot()});
             return;
           }
         }
@@ -391,7 +394,8 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
 
 RelativePositionedFlowable::RelativePositionedFlowable(const RelativePositionedFlowable& o)
     : left(o.left), top(o.top), right(o.right), bottom(o.bottom), pagination_record(o.pagination_record), z(o.z),
-      inner(o.inner->clone_box()), font_size(o.font_size), root_font_size(o.root_font_size) {}
+      structure_place(o.structure_place), inner(o.inner->clone_box()), font_size(o.font_size),
+      root_font_size(o.root_font_size) {}
 
 RelativePositionedFlowable RelativePositionedFlowable::with_inner(FlowableBox content) const {
   RelativePositionedFlowable out(std::move(content));
@@ -401,6 +405,7 @@ RelativePositionedFlowable RelativePositionedFlowable::with_inner(FlowableBox co
   out.bottom = bottom;
   out.pagination_record = pagination_record;
   out.z = z;
+  out.structure_place = structure_place;
   out.font_size = font_size;
   out.root_font_size = root_font_size;
   return out;
@@ -432,6 +437,8 @@ FlowableBox RelativePositionedFlowable::stretched_to(Pt avail_w, Pt outer_height
 }
 
 void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  const canvas::TagSlotScope at_place(
+      canvas, structure_place ? std::optional<uint32_t>(structure_place->number) : std::nullopt, true);
   const Pt ref_w = pt_max(avail_w, Pt{});
   const Pt ref_h = pt_max(avail_h, Pt{});
   Pt dx, dy;

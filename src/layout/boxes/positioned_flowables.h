@@ -40,6 +40,8 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   // Placed by its bottom offset alone: in a box split over pages it belongs to the last part.
   bool placed_from_bottom() const override;
   bool shows_content() const override { return inner->shows_content(); }
+  std::optional<SourcePlace> source_place() const override { return structure_place; }
+  void set_source_place(SourcePlace p) override { structure_place = p; }
 
   // Offsets and sizes: Auto (that tag alone) means not set.
   LengthSpec left, top, right, bottom;
@@ -53,6 +55,8 @@ class AbsolutePositionedFlowable final : public FlowableClone<AbsolutePositioned
   // A fixed box met inside other boxes is drawn apart from them, on every page; the groups of those of them that
   // are translucent or filtered still apply to it, outermost first.
   std::vector<AncestorGroup> ancestor_groups;
+  // Its place in the structure: opened whenever it draws, so that its elements read where the source puts it.
+  std::optional<SourcePlace> structure_place;
 
  private:
   // Where and how large the box is drawn in the containing block the canvas holds now.
@@ -111,10 +115,15 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   Pt trailing_margin(Pt avail_w) const override { return inner->trailing_margin(avail_w); }
   FlowableBox without_trailing_margin(Pt avail_w) const override;
   FlowableBox stretched_to(Pt avail_w, Pt outer_height) const override;
+  std::optional<SourcePlace> source_place() const override { return structure_place; }
+  void set_source_place(SourcePlace p) override { structure_place = p; }
 
   LengthSpec left, top, right, bottom;
   Pagination pagination_record;
   int32_t z = 0;
+  // Its place in the structure, as for an absolutely positioned box: stacked by its z-index (or after one), it is
+  // drawn apart from the flow.
+  std::optional<SourcePlace> structure_place;
   FlowableBox inner;
   Pt font_size = Pt::new_pt(12);
   Pt root_font_size = Pt::new_pt(12);

@@ -10,8 +10,6 @@ namespace {
 
 // The innermost hold open on this thread (pages are drawn on one thread each).
 thread_local PositionedPastClips* tls_innermost = nullptr;
-// The slot noted for the positioned child being drawn (ChildSlot).
-thread_local std::optional<uint32_t> tls_child_slot;
 
 bool same_map(const canvas::PageMatrix& m, const canvas::PageMatrix& n) {
   return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.e == n.e && m.f == n.f;
@@ -66,14 +64,12 @@ bool PositionedPastClips::hold(canvas::Canvas& canvas, const Flowable& box, Pt x
   std::optional<WholeBoxPlacing> placing;
   if (PageContinuations* pages = current_page_continuations()) placing = std::exchange(pages->placing, std::nullopt);
   if (placing) placing->clip.reset();
+  // A box with a place of its own opens it when it is drawn; one without is given one here, where it was met.
+  std::optional<uint32_t> slot;
+  if (!box.source_place()) slot = canvas.note_tag_slot();
   // A copy: the box may belong to a part made for this draw alone (a split box's first part), gone by then.
-  const uint32_t slot = tls_child_slot ? *std::exchange(tls_child_slot, std::nullopt) : canvas.note_tag_slot();
   at.held_.push_back(Held{box.clone_box(), x, y, avail_w, avail_h, std::move(placing), slot});
   return true;
 }
-
-PositionedPastClips::ChildSlot::ChildSlot(std::optional<uint32_t> slot) : outer_(std::exchange(tls_child_slot, slot)) {}
-
-PositionedPastClips::ChildSlot::~ChildSlot() { tls_child_slot = outer_; }
 
 }  // namespace vellumdex::flowable

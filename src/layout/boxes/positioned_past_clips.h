@@ -39,30 +39,16 @@ class PositionedPastClips {
   void draw_held(canvas::Canvas& canvas);
 
   // Takes a positioned box about to be drawn at (x, y) when a hold is open for its containing block on this
-  // canvas: true when it was taken (the caller draws nothing now). Its place is noted as a structure slot, so that
-  // its elements stand among those beside it in the source, though drawn after them.
+  // canvas: true when it was taken (the caller draws nothing now). Its elements stand among those beside it in the
+  // source, though drawn after them: at its own place (SourcePlace) when it has one, else at a slot noted here.
   static bool hold(canvas::Canvas& canvas, const Flowable& box, Pt x, Pt y, Pt avail_w, Pt avail_h);
-
-  // The structure slot a box drawing a positioned child apart from its flow has noted for it already: set while
-  // that child is drawn, it is the slot the child takes if a hold takes it, rather than one noted where the hold
-  // is. A positioned box that draws itself sets none for what it holds.
-  class ChildSlot {
-   public:
-    explicit ChildSlot(std::optional<uint32_t> slot);
-    ~ChildSlot();
-    ChildSlot(const ChildSlot&) = delete;
-    ChildSlot& operator=(const ChildSlot&) = delete;
-
-   private:
-    std::optional<uint32_t> outer_;
-  };
 
  private:
   struct Held {
     FlowableBox box;
     Pt x, y, avail_w, avail_h;
     std::optional<WholeBoxPlacing> placing;
-    uint32_t slot = 0;
+    std::optional<uint32_t> slot;
   };
   const canvas::Canvas* canvas_;
   size_t page_;

@@ -98,9 +98,13 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
   // A grid's columns, shared by its copies and parts; none for a flex container (and a grid of equal columns
   // whose template gives no track sizes).
   std::shared_ptr<const GridColumns> grid;
+  // The places of the positioned children among its items, by rank (see FlexSiblingPlace); shared by its copies
+  // and parts.
+  std::shared_ptr<const std::vector<FlexSiblingPlace>> sibling_places;
 
  private:
   friend class FlexRowCursor;
+  class ItemPlaces;
 
   // Which items the shared memo describes: items [begin, end) are the item store's positions offset,
   // offset + 1, ... Items outside the range are parts made by splitting an item and are measured afresh. A view
@@ -163,7 +167,7 @@ class FlexFlowable final : public FlowableClone<FlexFlowable> {
 
   // Places one line of a row with its top at `top`, distributing its free space by `justify`.
   void draw_line(canvas::Canvas& canvas, const FlexLineLayout& line, std::span<const size_t> idx, Pt x, Pt top,
-                 Pt avail_w, Pt gap, flowable::AlignContentMode justify) const;
+                 Pt avail_w, Pt gap, flowable::AlignContentMode justify, ItemPlaces& places) const;
 
   // Shared by copies and split parts; with_items starts a new one.
   std::shared_ptr<FlexMeasureMemo> memo_ = std::make_shared<FlexMeasureMemo>();

@@ -40,6 +40,14 @@ struct GridCell {
   std::optional<uint32_t> row;
 };
 
+// A positioned child of a flex or grid container, which takes no item (or a child sharing an item with others): its
+// place in the structure (SourcePlace) and its rank among the items' (FlexItem::source_rank), so that the container
+// notes the place among its items.
+struct FlexSiblingPlace {
+  uint32_t rank = 0;
+  uint32_t place = 0;
+};
+
 struct FlexItem {
   // Absent, or a length without a value (auto and the other keyword forms): the basis comes from the content.
   // An outer width in a row, like the sizes below.
@@ -62,7 +70,14 @@ struct FlexItem {
   // at that item's end: a table row's positioned child after the last of cells that share the line, where a table
   // fitted to its content would end.
   bool after_last_content = false;
+  // Its place among the container's children in the source (none for what the source does not hold, a grid's
+  // spacer): items laid out in another order (by `order`, a grid's placement) stand in the structure in this one.
+  std::optional<uint32_t> source_rank;
+  // An item holding several of the container's children (a grid cell they share, stacked in a box whose children
+  // are drawn in these places: ContainerFields::child_slots): each one's place and rank, noted among the others'.
+  std::shared_ptr<const std::vector<FlexSiblingPlace>> entry_places;
 };
+
 
 // The items of a flex container. Copies and slices share one store, so the parts of a split container cost no
 // copying of the items they keep. A list is the items of its front, then a run of its store, then its back;

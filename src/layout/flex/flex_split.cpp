@@ -192,6 +192,7 @@ FlexFlowable FlexFlowable::make_part(FlexItemList part_items, bool first_part) c
   part.justify_content = justify_content;
   part.align_content = align_content;
   part.grid = grid;
+  part.sibling_places = sibling_places;
   part.memo_ = memo_;
   return part;
 }

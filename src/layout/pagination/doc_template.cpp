@@ -163,32 +163,41 @@ void Paginator::sort_story() {
   const Size page = canvas_.page_size();
   // An axis without offsets keeps the static position: the page area's corner, where the flow starts.
   const Rect area = canvas_.page_area();
-  const auto slot_at = [&] {
-    const uint32_t slot = canvas_.new_tag_slot();
+  // Each box drawn apart from the flow stands in the structure where the flow reaches its place: at its own place
+  // when it has one (noted here unless another box notes it), else at a slot of the page's own. A box of the flow
+  // with a place of its own notes it where it is placed (it is drawn apart only when stacked by its z-index).
+  const auto note_at = [&](const flowable::Flowable& f) {
+    const std::optional<flowable::SourcePlace> place = f.source_place();
+    if (place && place->noted_apart) return place->number;
+    const uint32_t slot = place ? place->number : canvas_.new_tag_slot();
     slot_notes_.push_back(SlotNote{queue_.size(), slot});
     return slot;
   };
   std::vector<SlottedBox> fixed_below, fixed_above;
   for (auto& f : story_) {
     const bool below = f->z_index() < 0;
-    if (f->is_fixed_positioned()) {
-      (below ? fixed_below : fixed_above).push_back(SlottedBox{std::move(f), slot_at()});
-    } else if (f->out_of_flow() && f->uses_static_y()) {
-      if (f->z_index() == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
-      statics_.push_back(StaticItem{std::move(f), queue_.size(), slot_at()});
-    } else if (f->out_of_flow()) {
-      // Placed by its offsets on the first page: below the flow, or above it among the page's stacked boxes.
-      if (below) {
-        positioned_below_.push_back(SlottedBox{std::move(f), slot_at()});
-      } else {
-        const int32_t z = f->z_index();
-        if (z == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
-        stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), area.x, area.y,
-                                            page.width, page.height, z, flowable::positioned_order(queue_.size()),
-                                            slot_at()});
+    if (!f->is_fixed_positioned() && !f->out_of_flow()) {
+      if (const std::optional<flowable::SourcePlace> place = f->source_place(); place && !place->noted_apart) {
+        note_at(*f);
       }
-    } else {
       queue_.push_back(std::move(f));
+      continue;
+    }
+    const uint32_t slot = note_at(*f);
+    if (f->is_fixed_positioned()) {
+      (below ? fixed_below : fixed_above).push_back(SlottedBox{std::move(f), slot});
+    } else if (f->uses_static_y()) {
+      if (f->z_index() == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
+      statics_.push_back(StaticItem{std::move(f), queue_.size(), slot});
+    } else if (below) {
+      // Placed by its offsets on the first page: below the flow, or above it among the page's stacked boxes.
+      positioned_below_.push_back(SlottedBox{std::move(f), slot});
+    } else {
+      const int32_t z = f->z_index();
+      if (z == 0) first_positioned_at_zero_ = std::min(first_positioned_at_zero_, queue_.size());
+      stacking_.add(flowable::StackedDraw{std::shared_ptr<const flowable::Flowable>(std::move(f)), area.x, area.y,
+                                          page.width, page.height, z, flowable::positioned_order(queue_.size()),
+                                          slot});
     }
   }
   story_.clear();
@@ -319,6 +328,8 @@ void Paginator::draw_carried() {
   std::vector<flowable::Continuation> carried = std::move(carried_);
   carried_.clear();
   for (flowable::Continuation& c : carried) {
+    // A piece of a box drawn apart goes on in its place in the structure.
+    const canvas::TagSlotScope in_place(canvas_, c.slot);
     if (c.below_top >= room) {
       // Its offset lands past this page too.
       c.below_top -= room;
@@ -337,8 +348,8 @@ void Paginator::draw_carried() {
           const Pt first_h = parts->first->wrap(c.width, left).height;
           if (first_h > Pt{} && first_h <= left) {
             draw_clipped(c, top, [&] { parts->first->draw(canvas_, c.x, top, c.width, left); });
-            pages_.pending.push_back(
-                flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}, clip_below(c.clip, left)});
+            pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{},
+                                                            clip_below(c.clip, left), false, c.slot});
             continue;
           }
         }
@@ -368,8 +379,8 @@ void Paginator::draw_carried() {
         }
         draw_clipped(c, content_top_,
                      [&] { parts->first->draw(canvas_, c.x, content_top_, c.width, types::pt_max(first_h, room)); });
-        pages_.pending.push_back(
-            flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{}, clip_below(c.clip, room)});
+        pages_.pending.push_back(flowable::Continuation{std::move(parts->rest), c.x, c.width, Pt{},
+                                                        clip_below(c.clip, room), false, c.slot});
         continue;
       }
       pages_.clipped.push_back(flowable::ClippedNote{std::string(c.rest->debug_name()), flowable::element_name(*c.rest),

@@ -30,9 +30,14 @@ void FixedReplay::draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& b
                        const std::vector<uint32_t>* slots) {
   if (boxes.empty()) return;
   if (inline_commands_ <= kFixedInlineCommandBudget) {
-    const size_t before = canvas.current_commands().size();
+    // The first page's drawing is the boxes' content, read where the source puts them; on later pages the same
+    // boxes again are page furniture, as a running header is (tagged output alone marks them so).
+    const bool repeat = slots == nullptr;
+    const size_t artifact = repeat ? canvas.begin_decoration() : 0;
+    const size_t before = canvas.current_commands().size();  // the budget counts the boxes' own commands
     draw_boxes(canvas, boxes, slots);
     inline_commands_ += canvas.current_commands().size() - before;
+    if (repeat) canvas.end_decoration(artifact);
     return;
   }
   const Size page = canvas.page_size();

@@ -30,7 +30,8 @@ class FixedReplay {
  public:
   // Draws the boxes of one side, in order, on the canvas's current page. `slots`, one per box, are their structure
   // slots (Canvas::note_tag_slot), given for the first page that draws them: there their elements read where the
-  // source puts them; the repeats on later pages stand where they are drawn.
+  // source puts them. Without them the boxes are drawn again on a later page: tagged output marks those repeats as
+  // artifacts, outside the structure.
   void draw(canvas::Canvas& canvas, const std::vector<FlowableBox>& boxes, FixedSide side,
             const std::vector<uint32_t>* slots = nullptr);
 

@@ -7,6 +7,7 @@
 // far below that page's top as it was below the bottom edge; the positioned boxes inside it that land on an earlier
 // page are drawn there before it goes. Fixed boxes repeat on every page and are not continued: one taller than the
 // page is cut at its edge and noted here, so that the cut is reported.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct Continuation {
   // A positioned box carried to the page where it lands: the positioned boxes inside it that land above that page
   // were drawn on the page where they land before it went on.
   bool landed = false;
+  // The structure slot open where it was cut (Canvas::innermost_tag_slot): a box drawn apart from its place goes
+  // on in that place.
+  std::optional<uint32_t> slot;
 };
 
 struct PageContinuations;

@@ -43,9 +43,16 @@ FlowableBox StackedInFlow::without_trailing_margin(Pt avail_w) const {
 }
 
 void StackedInFlow::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
-  // Drawn later, above the flow: its elements stand here in the structure.
+  // Drawn later, above the flow: its elements stand here in the structure, at its own place when it has one.
+  std::optional<uint32_t> slot;
+  if (const std::optional<SourcePlace> place = inner_->source_place(); place && !place->noted_apart) {
+    canvas.note_tag_slot(place->number);
+    slot = place->number;
+  } else {
+    slot = canvas.note_tag_slot();
+  }
   stacking_->add(StackedDraw{std::shared_ptr<const Flowable>(inner_->clone_box()), x, y, avail_w, avail_h,
-                             inner_->z_index(), order_, canvas.note_tag_slot()});
+                             inner_->z_index(), order_, slot});
 }
 
 }  // namespace vellumdex::flowable

@@ -68,6 +68,7 @@ class StackedInFlow final : public FlowableClone<StackedInFlow> {
   std::string_view debug_name() const override { return inner_->debug_name(); }
   DiagnosticMetadata diagnostic_metadata() const override { return inner_->diagnostic_metadata(); }
   bool shows_content() const override { return inner_->shows_content(); }
+  std::optional<SourcePlace> source_place() const override { return inner_->source_place(); }
   Pt leading_margin(Pt avail_w) const override { return inner_->leading_margin(avail_w); }
   // The box's copy, in a wrapper of its own as a split part is.
   FlowableBox without_leading_margin(Pt avail_w) const override;

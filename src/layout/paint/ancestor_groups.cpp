@@ -30,6 +30,7 @@ void draw_levels(canvas::Canvas& canvas, const std::vector<Level>& levels, size_
   const Size page = canvas.page_size();
   canvas::Canvas inner(page);
   inner.copy_containing_blocks_from(canvas);
+  inner.open_place_of(canvas);
   draw_levels(inner, levels, i + 1, draw);
   canvas.note_text_registry_of(inner);
   canvas::Document drawn = inner.finish();

@@ -13,6 +13,7 @@
 #include "layout/paint/clip_path_painter.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/page_area_reach.h"
+#include "layout/boxes/place_note_flowable.h"
 #include "layout/boxes/positioned_past_clips.h"
 #include "layout/paint/outer_shadow_painter.h"
 #include "layout/paint/outline_painter.h"
@@ -329,57 +330,17 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
     child.draw(canvas, cx, at, pw, ph);
     if (placed) placing_pages->placing.reset();
   };
-  // Children drawn out of their order among the others (below the flow, above it, in z-index order) have their
-  // elements put at their places in the structure, so that it reads in source order.
-  const std::vector<std::optional<uint32_t>> slots = [&] {
-    std::vector<std::optional<uint32_t>> out;
-    if (below.empty() && at_zero.empty() && above.empty()) return out;
-    // The children in the order they are drawn: one of the lists stands apart when a child drawn before it comes
-    // after it in the source, or one drawn after it before.
-    std::vector<size_t> drawn;
-    drawn.reserve(children.size());
-    const auto add = [&](const std::vector<Positioned>& list) {
-      for (const auto& e : list) {
-        if (!e.moved) drawn.push_back(e.index);
-      }
-    };
-    add(below);
-    const size_t listed_below = drawn.size();
-    for (size_t i = 0; i < children.size(); ++i) {
-      const Flowable& child = children[i];
-      if (child.out_of_flow() || child.z_index() != 0 ||
-          std::binary_search(in_flow_at_zero.begin(), in_flow_at_zero.end(), i)) {
-        continue;
-      }
-      drawn.push_back(i);
-    }
-    const size_t in_flow_end = drawn.size();
-    add(at_zero);
-    add(above);
-    std::vector<size_t> later_min(drawn.size() + 1, SIZE_MAX);
-    for (size_t k = drawn.size(); k-- > 0;) later_min[k] = std::min(later_min[k + 1], drawn[k]);
-    size_t earlier_max = 0;
-    for (size_t k = 0; k < drawn.size(); ++k) {
-      const size_t i = drawn[k];
-      const bool listed = k < listed_below || k >= in_flow_end;
-      if (listed && ((k > 0 && earlier_max > i) || later_min[k + 1] < i)) {
-        if (out.empty()) out.resize(children.size());
-        out[i] = canvas.new_tag_slot();
-      }
-      earlier_max = std::max(earlier_max, i);
-    }
-    return out;
-  }();
   auto draw_positioned = [&](const std::vector<Positioned>& list) {
     for (const auto& e : list) {
       if (e.moved) {
         draw_out_of_flow(*e.moved, e.y);
         continue;
       }
-      const std::optional<uint32_t> slot = slots.empty() ? std::nullopt : slots[e.index];
-      const canvas::TagSlotScope in_slot(canvas, slot);
-      const PositionedPastClips::ChildSlot held_in_slot(slot);
       const Flowable& child = children[e.index];
+      // Drawn before its place is met (below the flow, or noted by a box drawn after this one) or after it: its
+      // place is given here.
+      const std::optional<SourcePlace> place = child.source_place();
+      const canvas::TagSlotScope at_place(canvas, place ? std::optional<uint32_t>(place->number) : std::nullopt);
       if (child.out_of_flow()) {
         draw_out_of_flow(child, e.y);
       } else {
@@ -403,7 +364,11 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
   cursor = cy;
   for (size_t i = 0; i < children.size(); ++i) {
     const Flowable& child = children[i];
-    if (!slots.empty() && slots[i]) canvas.note_tag_slot(*slots[i]);
+    // The children are met here in source order: a positioned one notes its place, where its elements stand
+    // however it is drawn (below the flow, above it, past a clip, on another page; in the flow, right here).
+    if (const std::optional<SourcePlace> place = child.source_place(); place && !place->noted_apart) {
+      canvas.note_tag_slot(place->number);
+    }
     if (child.out_of_flow()) continue;
     if (child.z_index() != 0 ||
         std::binary_search(in_flow_at_zero.begin(), in_flow_at_zero.end(), i)) {
@@ -414,6 +379,9 @@ void ContainerFlowable::draw_children(canvas::Canvas& canvas, const ContainerLay
       continue_overflow(canvas, layout, i, cursor, cx, pages->content_bottom);
       break;
     }
+    const canvas::TagSlotScope given(canvas, child_slots && i < child_slots->size()
+                                                 ? std::optional<uint32_t>((*child_slots)[i])
+                                                 : std::nullopt);
     cursor += draw_in_flow(child, i, cursor);
   }
   draw_positioned(at_zero);
@@ -449,7 +417,12 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
     std::vector<FlowableBox> kept;
     kept.push_back(child_rest ? std::move(child_rest) : child.clone_box());
     for (size_t i = first + 1; i < n; ++i) {
-      if (!children[i].out_of_flow() && children[i].z_index() == 0) kept.push_back(children[i].clone_box());
+      if (!children[i].out_of_flow() && children[i].z_index() == 0) {
+        kept.push_back(children[i].clone_box());
+      } else if (const std::optional<SourcePlace> place = children[i].source_place(); place && !place->noted_apart) {
+        // Drawn here already; its place goes on with the children around it.
+        kept.push_back(std::make_unique<PlaceNote>(*place));
+      }
     }
     rest = FlowableList(std::move(kept));
   }
@@ -465,7 +438,8 @@ void ContainerFlowable::continue_overflow(canvas::Canvas& canvas, const Containe
     bare.height = LengthSpec::Points(layout.child_available_height);
   }
   auto box = std::make_unique<ContainerFlowable>(ContainerFlowable(bare, std::move(rest)));
-  current_page_continuations()->pending.push_back(Continuation{std::move(box), cx, cw, Pt{}, std::nullopt});
+  current_page_continuations()->pending.push_back(
+      Continuation{std::move(box), cx, cw, Pt{}, std::nullopt, false, canvas.innermost_tag_slot()});
 }
 
 }  // namespace vellumdex::flowable

@@ -107,6 +107,7 @@ bool ContainerFlowable::draw_into_form(canvas::Canvas& canvas, Pt x, Pt y, Pt av
   const Size page = canvas.page_size();
   canvas::Canvas inner(page);
   inner.copy_containing_blocks_from(canvas);
+  inner.open_place_of(canvas);
   copy.draw(inner, x, y, avail_w, avail_h);
   canvas.note_text_registry_of(inner);
   canvas::Document drawn = inner.finish();

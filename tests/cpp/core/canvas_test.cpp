@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -430,6 +431,9 @@ TEST(CanvasTags, TagsBegunInAnOpenSlotNameIt) {
   const uint32_t held = c.note_tag_slot();
   const uint32_t later = c.new_tag_slot();
   EXPECT_NE(held, later);
+  c.begin_tag("P", none, none, none, none, false);  // tagged after the note: the slot stands apart
+  c.push_command(cmd::DrawString{pt(1), pt(1), "x"});
+  c.end_tag();
   {
     const canvas::TagSlotScope scope(c, held);
     c.begin_tag(group_tag("Div"));
@@ -437,7 +441,12 @@ TEST(CanvasTags, TagsBegunInAnOpenSlotNameIt) {
     c.push_command(cmd::DrawString{pt(1), pt(1), "a"});
     c.end_tag();
     c.end_tag();
-    // A box drawn apart inside the one drawn apart, with no element between: it goes in the outer slot.
+    // A box drawn apart inside the one drawn apart, with no element between: its own slot, whose note made while
+    // the outer box is drawn names the outer one too.
+    c.note_tag_slot(later);
+    c.begin_tag("P", none, none, none, none, false);  // tagged between: "later" stands apart
+    c.push_command(cmd::DrawString{pt(1), pt(1), "x"});
+    c.end_tag();
     const canvas::TagSlotScope inner(c, later);
     c.begin_tag("P", none, none, none, none, false);
     c.push_command(cmd::DrawString{pt(1), pt(1), "b"});
@@ -448,7 +457,39 @@ TEST(CanvasTags, TagsBegunInAnOpenSlotNameIt) {
   c.end_tag();
   const std::vector<Command> commands = c.finish().pages[0].commands;
   const std::string s = std::to_string(held);
-  EXPECT_EQ(tag_outline(commands), (std::vector<std::string>{"Div:" + s, "P", "end", "end", "P:" + s, "end", "P",
-                                                             "end"}));
+  const std::string l = std::to_string(later);
+  EXPECT_EQ(tag_outline(commands), (std::vector<std::string>{"P", "end", "Div:" + s, "P", "end", "end", "P:" + s, "end",
+                                                             "P:" + l, "end", "P", "end"}));
   EXPECT_EQ(commands[0], Command(cmd::Meta{std::string(cmd::kTagSlotMetaKey), s}));
+  EXPECT_NE(std::find(commands.begin(), commands.end(),
+                      Command(cmd::Meta{std::string(cmd::kTagSlotMetaKey), l + "/" + s})),
+            commands.end());
+}
+
+// A box opening its place right where it was noted stands as drawn; what of it is drawn later (a piece on the next
+// page) stands after what it drew there, at a place noted where that drawing ended.
+TEST(CanvasTags, ABoxDrawnAtItsPlaceGoesOnAfterItself) {
+  Canvas c(Size{pt(100), pt(100)});
+  const uint32_t place = c.note_tag_slot();
+  {
+    const canvas::TagSlotScope at(c, place, true);
+    c.begin_tag("P", none, none, none, none, false);
+    c.push_command(cmd::DrawString{pt(1), pt(1), "a"});
+    c.end_tag();
+  }
+  c.show_page();
+  {
+    const canvas::TagSlotScope at(c, place, true);
+    c.begin_tag("P", none, none, none, none, false);
+    c.push_command(cmd::DrawString{pt(1), pt(1), "b"});
+    c.end_tag();
+  }
+  const auto doc = c.finish();
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(tag_outline(doc.pages[0].commands), (std::vector<std::string>{"P", "end"}));
+  const std::vector<Command>& first = doc.pages[0].commands;
+  const auto* after = first.back().get_if<cmd::Meta>();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->key, cmd::kTagSlotMetaKey);
+  EXPECT_EQ(tag_outline(doc.pages[1].commands), (std::vector<std::string>{"P:" + after->value, "end"}));
 }

@@ -76,17 +76,23 @@ TEST(UnseenDrawing, DropsWhatTheClipHidesWholly) {
         cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
        "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; BeginTag 0; DrawString Shown; EndTag; EndTag; EndTag; "
        "BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag"},
-      {"a table hidden wholly goes whole",
+      // It may show on another page or past another clip: kept, clipped away, for the structure to decide.
+      {"a table hidden wholly keeps its parts, what they held goes",
        {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{},
         cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
-       "ClipRect"},
-      {"a nested table hidden wholly goes with its cells that never drew; the cell holding it stays",
+       "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag"},
+      {"an empty cell of a table hidden wholly stays in its row",
+       {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{},
+        cmd::EndTag{}, part("TD"), cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
+       "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; EndTag; BeginTag TD; EndTag; EndTag; EndTag"},
+      {"a nested table hidden wholly keeps its cells that never drew; the cell holding it stays",
        {clip, part("Table"), part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(0), "Shown"}, cmd::EndTag{},
         cmd::EndTag{}, cmd::EndTag{}, part("TR"), part("TD"), part("Table"), cmd::BeginArtifact{},
         cmd::DrawRect{pt(0), pt(40), pt(5), pt(5)}, cmd::EndMarkedContent{}, part("TR"), part("TD"), cmd::EndTag{},
         cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}, cmd::EndTag{}},
        "ClipRect; BeginTag Table; BeginTag TR; BeginTag TD; BeginTag 0; DrawString Shown; EndTag; EndTag; EndTag; "
-       "BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag"},
+       "BeginTag TR; BeginTag TD; BeginTag Table; BeginTag TR; BeginTag TD; EndTag; EndTag; EndTag; EndTag; EndTag; "
+       "EndTag"},
       {"cells of a table opened before the run stay",
        {clip, part("TR"), part("TD"), tag(0), cmd::DrawString{pt(0), pt(40), "Hidden"}, cmd::EndTag{}, cmd::EndTag{},
         cmd::EndTag{}},

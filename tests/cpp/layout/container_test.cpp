@@ -684,9 +684,9 @@ TEST(ContainerDraw, DrawsChildrenInStackingOrderAtTheirStaticPositions) {
     if (!m) continue;
     (m->key == canvas::cmd::kTagSlotMetaKey ? slots : got).push_back(m->value);
   }
-  // The positioned children drawn out of their place among the others note their places, in source order: X, Y
-  // and Z (W, drawn last, stands there already).
-  EXPECT_EQ(slots.size(), 3u);
+  // Places in the structure are given to a document's boxes when they are built: boxes made in code have none,
+  // note none, and their elements stand as drawn.
+  EXPECT_TRUE(slots.empty());
   // Border box at (14, 21); padding box at (22, 26) sized 480 x 70; content origin (34, 35).
   auto at = [](const char* l, double x, double y, double w, double h) {
     return test::draw_label(l, pt(x), pt(y), pt(w), pt(h));

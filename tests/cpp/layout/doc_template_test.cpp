@@ -133,7 +133,9 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
       },
       {
           R"(Meta { key: "vd.page_template", value: "Page2" })",
+          R"(BeginArtifact { subtype: None, tagged_only: true })",
           R"(Meta { key: "draw", value: "fixed-under@10000,10000,200000,300000" })",
+          R"(EndMarkedContent)",
           R"(Meta { key: "draw", value: "B@10000,10000,180000,130000" })",
           R"(Meta { key: "__vd_bbox", value: "10000,10000,180000,110000" })",
           R"(Meta { key: "__vd_pagination_event", value: "event=layout|source_order=2|segment_index=0)"
@@ -163,11 +165,15 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
           R"(Meta { key: "__vd_pagination_event", value: "event=transition|from_page=2|to_page=3)"
           R"(|from_frame_index=1|to_frame_index=0|reason=break_before_page|flowable=test::Block|source_order=4)"
           R"(|segment_index=0" })",
+          R"(BeginArtifact { subtype: None, tagged_only: true })",
           R"(Meta { key: "draw", value: "fixed-top@10000,10000,200000,300000" })",
+          R"(EndMarkedContent)",
       },
       {
           R"(Meta { key: "vd.page_template", value: "Page2" })",
+          R"(BeginArtifact { subtype: None, tagged_only: true })",
           R"(Meta { key: "draw", value: "fixed-under@10000,10000,200000,300000" })",
+          R"(EndMarkedContent)",
           R"(Meta { key: "draw", value: "D@10000,10000,180000,130000" })",
           R"(Meta { key: "__vd_bbox", value: "10000,10000,180000,10000" })",
           R"(Meta { key: "__vd_pagination_event", value: "event=layout|source_order=4|segment_index=0)"
@@ -182,7 +188,9 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
           R"(|reason=fits_in_remaining_height|overflow_severity=none|cursor_y_before=10000|avail_w=180000)"
           R"(|avail_h=120000|frame_x=10000|frame_y=10000|frame_w=180000|frame_h=130000|wrapped_w=180000)"
           R"(|wrapped_h=10000|placed_x=10000|placed_y=20000|placed_w=180000|placed_h=10000" })",
+          R"(BeginArtifact { subtype: None, tagged_only: true })",
           R"(Meta { key: "draw", value: "fixed-top@10000,10000,200000,300000" })",
+          R"(EndMarkedContent)",
       },
   };
   std::string golden = "Document { page_size: Size { width: Pt(200), height: Pt(300) }, pages: [";
@@ -192,6 +200,7 @@ TEST(DocTemplate, GoldenDocumentOfAStoryBuiltInCode) {
     golden += "] }";
   }
   golden += "] }";
+  // The fixed boxes drawn again on later pages are artifacts: read once, on the first page.
   // (The structure slots that the positioned items note where the flow reaches their places are compared apart.)
   canvas::Document drawn = doc;
   std::vector<std::string> slots;

@@ -38,9 +38,14 @@ TEST(FixedReplay, PagesRecordTheBoxesUntilTheBudgetThenDrawOneForm) {
   ASSERT_EQ(doc.pages.size(), inline_pages + 2);
 
   const std::vector<Command>& first = doc.pages.front().commands;
-  ASSERT_EQ(first.size(), 1 + kBoxes);
-  EXPECT_EQ(first[1].get<cmd::Meta>().value, "f0@0,0,200000,300000");
-  const std::vector<Command> drawn(first.begin() + 1, first.end());
+  // Drawn with no structure slots (again, not the first page's drawing): as an artifact.
+  ASSERT_EQ(first.size(), 3 + kBoxes);
+  cmd::BeginArtifact artifact;
+  artifact.tagged_only = true;
+  EXPECT_EQ(first[1], Command(artifact));
+  EXPECT_EQ(first[2].get<cmd::Meta>().value, "f0@0,0,200000,300000");
+  EXPECT_EQ(first.back().kind(), canvas::CommandKind::EndMarkedContent);
+  const std::vector<Command> drawn(first.begin() + 2, first.end() - 1);
   EXPECT_EQ(doc.pages[inline_pages - 1].commands, first);
 
   // The first page past the budget defines the form from the boxes' own commands, inside the artifact it is
