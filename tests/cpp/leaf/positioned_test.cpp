@@ -303,7 +303,8 @@ class HandsOn final : public flowable::FlowableClone<HandsOn> {
   void draw(canvas::Canvas& c, Pt x, Pt y, Pt w, Pt h) const override {
     c.meta("draw", draw_label("hands-on", x, y, w, h));
     flowable::current_page_continuations()->pending.push_back(
-        flowable::Continuation{std::make_unique<Box>("rest", pt(20), pt(10)), x, w, Pt{}, std::nullopt});
+        flowable::Continuation{std::make_unique<Box>("rest", pt(20), pt(10)), x, w, Pt{}, std::nullopt, false,
+                               std::nullopt});
   }
   bool out_of_flow() const override { return true; }
   bool is_fixed_positioned() const override { return true; }
