@@ -107,21 +107,22 @@ def test_source_order_holds_under_every_tagged_profile_and_agrees_with_poppler(t
 TALL = '<div style="height:900pt">tall</div>'
 # name: (html, cells of each row of the structure)
 CLIPPED_ROWS = {
-    # The clip hides the lower half of the box: the last row, on the second page, shows nothing.
+    # The clip shows the top tenth of each part of the box (as tall as the whole box, at the part's top): the last
+    # row, on the second page below the tall cell's rest, shows nothing.
     "row hidden by a clip path on the next page":
-        ('<div style="clip-path:inset(0 0 50% 0)"><table><tr><th>h</th></tr>'
+        ('<div style="clip-path:inset(0 0 90% 0)"><table><tr><th>h</th></tr>'
          f"<tr><td>{TALL}</td></tr><tr><td>last</td></tr></table></div>", [1, 1, 1]),
     "rows of two cells hidden by an overflow clip":
         ('<div style="overflow:hidden;height:300pt"><table><tr><th>h</th><th>i</th></tr>'
          f"<tr><td>{TALL}</td><td>x</td></tr><tr><td>last</td><td>y</td></tr></table></div>", [2, 2, 2]),
     "a table of CSS display values":
-        ('<div style="clip-path:inset(0 0 50% 0)"><div style="display:table"><div style="display:table-header-group">'
+        ('<div style="clip-path:inset(0 0 90% 0)"><div style="display:table"><div style="display:table-header-group">'
          '<div style="display:table-cell">h</div></div><div style="display:table-row"><div style="display:table-cell">'
          f'{TALL}</div></div><div style="display:table-row"><div style="display:table-cell">last</div></div></div>'
          "</div>", [1, 1, 1]),
     # An empty cell beside a filled one, both hidden: the row keeps both.
     "an empty cell in a hidden row":
-        ('<div style="clip-path:inset(0 0 50% 0)"><table><tr><th>h</th><th>i</th></tr>'
+        ('<div style="clip-path:inset(0 0 90% 0)"><table><tr><th>h</th><th>i</th></tr>'
          f"<tr><td>{TALL}</td><td>x</td></tr><tr><td></td><td>last</td></tr></table></div>", [2, 2, 2]),
     # Nothing of it shows: no element at all.
     "a table wholly hidden":
