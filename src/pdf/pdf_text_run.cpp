@@ -250,6 +250,30 @@ int64_t blank_scaling(int64_t measured, int64_t own) {
 // The most glyphs one showing outside spans holds: with an offset and an adjustment each, three objects a glyph,
 // well within the 65,536 operands readers (the engine's own) take for one operator.
 constexpr size_t kMostGlyphsPerShowing = 4096;
+constexpr size_t kMostElementsPerShowing = 3 * kMostGlyphsPerShowing;
+
+// A showing written from `array_start` ('[' … "] TJ\n") of more elements than kMostElementsPerShowing is cut into
+// several: a span's glyphs stay in one span however many, and the pen moves on from one showing to the next as it
+// would within one array.
+void cut_long_showing(std::string& out, size_t array_start) {
+  const size_t body_begin = array_start + 1;
+  const size_t body_end = out.size() - 5;
+  size_t elements = 1;
+  for (size_t k = body_begin; k < body_end; ++k) elements += out[k] == ' ';
+  if (elements <= kMostElementsPerShowing) return;
+  const std::string body = out.substr(body_begin, body_end - body_begin);
+  out.resize(body_begin);
+  size_t from = 0, count = 0;
+  for (size_t k = 0; k < body.size(); ++k) {
+    if (body[k] != ' ' || ++count < kMostElementsPerShowing) continue;
+    out.append(body, from, k - from);
+    out += "] TJ\n[";
+    from = k + 1;
+    count = 0;
+  }
+  out.append(body, from, std::string::npos);
+  out += "] TJ\n";
+}
 
 bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std::string_view text,
                      uint16_t units_per_em, std::span<const uint16_t> codes, bool spans, bool draw_missing_glyph) {
@@ -319,6 +343,7 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
     if ((span && append_span_tj_array(out, run, units_per_em, run_codes, draw_missing_glyph)) ||
         append_tj_array(out, run, units_per_em, run_codes, draw_missing_glyph)) {
       out += "] TJ\n";
+      cut_long_showing(out, array_start);
       if (span) out += "EMC\n";
       any = true;
     } else {
