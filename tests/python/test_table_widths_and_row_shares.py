@@ -285,6 +285,19 @@ def test_tables_give_way_to_cells_and_take_their_preferred_width_in_boxes(name, 
             assert abs(got[1] - 0.75 - y) < 1.0, (name, word, got)
 
 
+@pytest.mark.parametrize("box", ["position:absolute;right:0;top:0", "position:absolute", "display:inline-block"])
+def test_a_table_of_fixed_layout_and_a_percentage_keeps_its_words_in_a_box_sized_by_its_content(box, tmp_path):
+    # It needs no more than its given widths, but at its widest it holds its words on one line: the box is not
+    # left with no room for them. (Chromium gives such a box the whole line; the engine its words' line.)
+    html = (f"<div style='{box}'><table style='table-layout:fixed;width:100%'><tr><td>harrowA gantryB</td>"
+            "<td>tildeC zephyrD</td></tr></table></div>")
+    words = words_of(html, TOP, tmp_path)
+    for word in ("harrowA", "gantryB", "tildeC", "zephyrD"):
+        assert word in words, (box, word, sorted(words))
+        assert 36.0 - 0.5 <= words[word][0] and words[word][2] <= 559.3 + 0.5, (box, word, words[word])
+    assert words["harrowA"][1] == words["zephyrD"][1]  # one line
+
+
 def test_a_row_taller_than_its_share_keeps_its_words_over_pages(tmp_path):
     """A percentage row whose content is taller than its share grows and splits; no word is lost."""
     lines = "".join(f"<p>line {i}</p>" for i in range(80))

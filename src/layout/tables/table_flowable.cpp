@@ -176,13 +176,16 @@ TableGeometry TableFlowable::geometry(Pt avail_w) const {
 }
 
 std::optional<IntrinsicWidths> TableFlowable::intrinsic_widths() const {
-  // A table of fixed layout is as wide as the widths given to its columns: its content widens none of them, so a
-  // table of 100% of fixed layout takes the width of the box it stands in.
-  IntrinsicWidths w =
-      layout_mode == TableLayoutMode::Fixed
-          ? fixed_intrinsic_widths(*data, data->column_count())
-          : data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr,
-                                          measuring_preferred_width());
+  IntrinsicWidths w = data->intrinsic_column_widths(border_collapse == BorderCollapseMode::Collapse ? this : nullptr,
+                                                    measuring_preferred_width());
+  if (layout_mode == TableLayoutMode::Fixed) {
+    // A table of fixed layout needs no more than the widths given to its columns: its content widens none of them,
+    // so a table of 100% of fixed layout in a cell takes the cell's width. Its widest is still what its content
+    // takes on one line, so a box sized by its content (absolute, inline-block) holds its words where a width of
+    // nothing would leave them no room.
+    const IntrinsicWidths given = fixed_intrinsic_widths(*data, data->column_count());
+    w = IntrinsicWidths{given.min_content, pt_max(given.max_content, w.max_content)};
+  }
   // Spacing given as a percentage has nothing to refer to here.
   const Pt spacing = geometry(Pt{}).spacing_total;
   w.min_content += spacing;

@@ -206,14 +206,17 @@ TEST(ColumnWidths, APreferredWidthHoldsPercentagesAtTheirShares) {
   EXPECT_EQ(preferred_widths(plain), *plain.intrinsic_widths());
 }
 
-TEST(ColumnWidths, AFixedTableIsAsWideAsItsGivenWidths) {
-  // Its content widens no column: a column element of 40pt and a first-row cell of 20pt, not the long word.
+TEST(ColumnWidths, AFixedTableNeedsNoMoreThanItsGivenWidths) {
+  // Its content widens no column: it needs a column element of 40pt and a first-row cell of 20pt, not the long
+  // word; at its widest it takes its words on one line, as a box sized by its content gives it.
   TableCell first = text_cell("abcdefghijklmnop");
   first.width = LengthSpec::Points(pt(20));
   TableFlowable t({row({text_cell("abcdefghijklmnop"), std::move(first), text_cell("x")})});
   t = std::move(t).with_column_width_hints({ColumnWidthHint{len(40)}});
   t.layout_mode = TableLayoutMode::Fixed;
-  EXPECT_EQ(t.intrinsic_widths(), (IntrinsicWidths{pt(60), pt(60)}));
+  const IntrinsicWidths w = *t.intrinsic_widths();
+  EXPECT_EQ(w.min_content, pt(60));
+  EXPECT_GT(w.max_content, pt(100));
 }
 
 // A wide first cell, then a spanning cell: measured in row order the span adds 7.2 pt over the two columns'
