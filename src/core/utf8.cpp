@@ -107,4 +107,17 @@ std::string_view trim_ascii_whitespace(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+std::string reversed_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    out.append(text.substr(start, end - start));
+    end = start;
+  }
+  return out;
+}
+
 }  // namespace vellumdex::utf8

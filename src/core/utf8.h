@@ -73,6 +73,9 @@ inline size_t count_word_separators(std::string_view s) {
   return n;
 }
 // Trims White_Space characters from both ends.
+// The text's characters (code points, as encoded) in reverse order.
+std::string reversed_characters(std::string_view text);
+
 std::string_view trim_white_space(std::string_view s);
 // Trims ASCII whitespace (tab, LF, FF, CR, space) from both ends, for areas that ask for ASCII only.
 std::string_view trim_ascii_whitespace(std::string_view s);

@@ -41,19 +41,6 @@ size_t character_count(std::string_view text) {
   return n;
 }
 
-std::string reversed_characters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t end = text.size();
-  while (end > 0) {
-    size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    out.append(text.substr(start, end - start));
-    end = start;
-  }
-  return out;
-}
-
 bool all_white_space(std::string_view text) {
   if (text.empty()) return false;
   for (size_t i = 0; i < text.size();) {
@@ -456,7 +443,7 @@ void widen_one_glyph_spans(std::span<const ShapedGlyph> glyphs, std::string_view
       t1 = std::max(t1, units[end].t1);
     }
     const std::string_view run = text.substr(t0, t1 - t0);
-    if (character_count(run) > 1 && (drawn == 1 || reads_as_one_cluster(reversed_characters(run)))) {
+    if (character_count(run) > 1 && (drawn == 1 || reads_as_one_cluster(utf8::reversed_characters(run)))) {
       size_t with = end;
       while (with < units.size() && drawn_in(units[with]) == 0) ++with;
       if (with == units.size()) {
@@ -612,7 +599,7 @@ void read_line(std::span<ShapedGlyph> glyphs, std::string_view text, const LineR
       ok = !glyphs[g].placeholder && !own.empty() && (!known || *known == own);
       reading += own;
     }
-    if (ok) ok = (right_to_left ? reversed_characters(reading) : reading) == s;
+    if (ok) ok = (right_to_left ? utf8::reversed_characters(reading) : reading) == s;
     for (uint32_t g = u.g0; g < u.g1; ++g) {
       if (!drawn_glyph(glyphs[g], in.draw_missing_glyph) || glyphs[g].placeholder) continue;
       const auto id = static_cast<uint16_t>(glyphs[g].glyph_id & 0xFFFF);

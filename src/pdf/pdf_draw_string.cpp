@@ -60,20 +60,6 @@ size_t spaced_word_start(std::string_view text, size_t at) {
   return 0;
 }
 
-// The text's characters in reverse order.
-std::string reversed_characters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t end = text.size();
-  while (end > 0) {
-    size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    out.append(text.substr(start, end - start));
-    end = start;
-  }
-  return out;
-}
-
 // The first four numbers of a text matrix placing a string: a face with a made-up slant leans each point right
 // by the skew times its height above the baseline.
 void append_text_matrix_start(std::string& out, bool oblique) {
@@ -217,7 +203,7 @@ void PdfStreamWriter::write_spaced_text(RenderState& st, StreamFont& font, const
       if (place.reversed ? from < start : to > end) {
         out += "/Span <</ActualText ";
         const std::string word = utf8::sanitize(text.substr(from, to - from));
-        out += pdf_text_string(place.reversed ? reversed_characters(word) : word);
+        out += pdf_text_string(place.reversed ? utf8::reversed_characters(word) : word);
         out += ">> BDC\n";
         word_start = from;
         word_end = to;

@@ -108,20 +108,6 @@ std::pair<size_t, size_t> glyph_text_range(const ShapedGlyph& g, size_t len, con
   return {start, std::min<size_t>(next == bounds.end() ? len : *next, len)};
 }
 
-// The text's characters in reverse order.
-std::string reversed_characters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t end = text.size();
-  while (end > 0) {
-    size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    out.append(text.substr(start, end - start));
-    end = start;
-  }
-  return out;
-}
-
 // The elements of a span's TJ array where its glyphs are written in another order than shaped
 // (span_drawing_order): each glyph moved to its place, the pen brought to where the shaped run ends. False, with
 // nothing written, where the shaped order is the one.
@@ -311,7 +297,7 @@ bool append_tj_lines(std::string& out, std::span<const ShapedGlyph> glyphs, std:
       // gives its characters as drawn.
       std::string characters =
           from < to ? with_readable_characters(utf8::sanitize(text.substr(from, to - from))) : std::string();
-      if (first.right_to_left) characters = reversed_characters(characters);
+      if (first.right_to_left) characters = utf8::reversed_characters(characters);
       out += "/Span <</ActualText ";
       out += pdf_text_string(characters);
       out += ">> BDC\n";
