@@ -16,15 +16,10 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string write(const TempDir& dir, const std::string& name, const std::string& bytes) {
-  const std::string path = (dir / name).string();
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
 
 TEST(FileRead, ReadsRegularFilesWholeOrTheirHead) {
   TempDir dir;
-  const std::string path = write(dir, "a.bin", std::string("abc\0def", 7));
+  const std::string path = dir.write_file("a.bin", std::string("abc\0def", 7));
   std::string bytes, error;
   ASSERT_TRUE(read_regular_file(path, bytes, error)) << error;
   EXPECT_EQ(bytes, std::string("abc\0def", 7));
@@ -32,15 +27,15 @@ TEST(FileRead, ReadsRegularFilesWholeOrTheirHead) {
   EXPECT_EQ(bytes, "abc");
   ASSERT_TRUE(read_regular_file_prefix(path, 100, bytes, error));
   EXPECT_EQ(bytes.size(), 7u);
-  ASSERT_TRUE(read_regular_file(write(dir, "empty", ""), bytes, error));
+  ASSERT_TRUE(read_regular_file(dir.write_file("empty", ""), bytes, error));
   EXPECT_TRUE(bytes.empty());
 }
 
 TEST(FileRead, HeadThenTheRestWhenTheHeadAsksForIt) {
   TempDir dir;
-  const std::string picture = write(dir, "p.bin", "PIC" + std::string(100, 'x'));
-  const std::string other = write(dir, "o.bin", "TXT" + std::string(100, 'x'));
-  const std::string small = write(dir, "s.bin", "TXT");
+  const std::string picture = dir.write_file("p.bin", "PIC" + std::string(100, 'x'));
+  const std::string other = dir.write_file("o.bin", "TXT" + std::string(100, 'x'));
+  const std::string small = dir.write_file("s.bin", "TXT");
   const auto starts_as_picture = [](std::string_view head) { return head.starts_with("PIC"); };
   const struct {
     std::string path;
@@ -67,7 +62,7 @@ TEST(FileRead, RefusesWhatIsNoRegularFileOrTooLarge) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string zero = (dir / "zero.ttf").string();
   std::filesystem::create_symlink("/dev/zero", zero);
-  const std::string big = write(dir, "big", std::string(100, 'x'));
+  const std::string big = dir.write_file("big", std::string(100, 'x'));
   const struct {
     std::string path;
     uint64_t cap;

@@ -47,11 +47,6 @@ std::string png_of(const au::LumaImage& img) {
   return png;
 }
 
-std::string write_file(const TempDir& dir, const std::string& name, const std::string& bytes) {
-  const auto path = dir / name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path.string();
-}
 
 std::string error_of(const std::string& source, const std::string& render) {
   auto result = au::analyze_sparse_page_visual_pair(source, render);
@@ -208,8 +203,8 @@ TEST(SparsePagePair, LumaWeighsChannelsAndDropsAlpha) {
 
 TEST(SparsePagePair, FilesAreComparedAndReportedWithTheirPaths) {
   TempDir dir;
-  const std::string source = write_file(dir, "source.png", png_of(three_line_header()));
-  const std::string render = write_file(dir, "render.png", png_of(white(480, 640)));
+  const std::string source = dir.write_file("source.png", png_of(three_line_header()));
+  const std::string render = dir.write_file("render.png", png_of(white(480, 640)));
   auto result = au::analyze_sparse_page_visual_pair(source, render);
   ASSERT_TRUE(std::holds_alternative<au::SparsePageVisualPairAnalysis>(result)) << std::get<std::string>(result);
   const auto& a = std::get<au::SparsePageVisualPairAnalysis>(result);
@@ -232,14 +227,14 @@ TEST(SparsePagePair, FilesAreComparedAndReportedWithTheirPaths) {
 
 TEST(SparsePagePair, UnreadableFilesGiveTheLoaderErrors) {
   TempDir dir;
-  const std::string good = write_file(dir, "good.png", png_of(white(10, 10)));
-  const std::string text = write_file(dir, "a.txt", "just some text");
+  const std::string good = dir.write_file("good.png", png_of(white(10, 10)));
+  const std::string text = dir.write_file("a.txt", "just some text");
   const std::string missing = (dir / "missing.png").string();
   const std::string fifo = (dir / "pipe.png").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string png = png_of(white(4, 4));
-  const std::string cut = write_file(dir, "cut.png", png.substr(0, png.size() - 20));
-  const std::string huge = write_file(dir, "huge.png", png_header_only(60000, 60000));
+  const std::string cut = dir.write_file("cut.png", png.substr(0, png.size() - 20));
+  const std::string huge = dir.write_file("huge.png", png_header_only(60000, 60000));
 
   struct Case {
     std::string source, render, error_start;
