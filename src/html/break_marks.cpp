@@ -9,15 +9,12 @@
 namespace vellumdex::html {
 
 bool style_breaks_anywhere(const style::ComputedStyle& style) {
-  using flowable::LineBreakMode;
-  using flowable::WordBreakMode;
-  return style.word_break == WordBreakMode::BreakWord || style.word_break == WordBreakMode::BreakAll ||
-         style.word_break == WordBreakMode::Anywhere || style.line_break == LineBreakMode::Anywhere;
+  return flowable::words_may_be_cut(style.word_break, style.overflow_wrap, style.line_break);
 }
 
 bool style_narrows_words(const style::ComputedStyle& style) {
-  return style_breaks_anywhere(style) && !(style.word_break == flowable::WordBreakMode::BreakWord &&
-                                           style.line_break != flowable::LineBreakMode::Anywhere);
+  return style_breaks_anywhere(style) &&
+         !flowable::only_overflowing_words_cut(style.word_break, style.overflow_wrap, style.line_break);
 }
 
 bool only_break_marks(std::string_view text) {

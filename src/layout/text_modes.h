@@ -9,9 +9,27 @@ namespace vellumdex::flowable {
 
 enum class HyphensMode : uint8_t { None, Manual, Auto };
 enum class LineBreakMode : uint8_t { Auto, Loose, Normal, Strict, Anywhere };
-// word-break, overflow-wrap and word-wrap share one value. BreakWord is overflow-wrap: break-word (a word is cut
-// only when it alone overflows its line, and min-content widths keep it whole); word-break: break-word is Anywhere.
+// The values of word-break and of overflow-wrap (word-wrap), each kept in a field of its own so that one does not
+// reset the other. BreakWord is overflow-wrap: break-word (a word is cut only when it alone overflows its line,
+// and min-content widths keep it whole); word-break: break-word and overflow-wrap: anywhere are Anywhere.
 enum class WordBreakMode : uint8_t { Normal, BreakWord, BreakAll, KeepAll, Anywhere };
+
+// Whether a word may be cut inside: by word-break, by overflow-wrap, or by line-break: anywhere.
+constexpr bool words_may_be_cut(WordBreakMode word_break, WordBreakMode overflow_wrap, LineBreakMode line_break) {
+  const auto cuts = [](WordBreakMode m) {
+    return m == WordBreakMode::BreakWord || m == WordBreakMode::BreakAll || m == WordBreakMode::Anywhere;
+  };
+  return cuts(word_break) || cuts(overflow_wrap) || line_break == LineBreakMode::Anywhere;
+}
+
+// Whether words are cut only where one alone overflows its line (overflow-wrap: break-word and nothing that cuts
+// anywhere), so that min-content widths keep them whole.
+constexpr bool only_overflowing_words_cut(WordBreakMode word_break, WordBreakMode overflow_wrap,
+                                          LineBreakMode line_break) {
+  const auto anywhere = [](WordBreakMode m) { return m == WordBreakMode::BreakAll || m == WordBreakMode::Anywhere; };
+  return (word_break == WordBreakMode::BreakWord || overflow_wrap == WordBreakMode::BreakWord) &&
+         !anywhere(word_break) && !anywhere(overflow_wrap) && line_break != LineBreakMode::Anywhere;
+}
 enum class TextJustifyMode : uint8_t { Auto, None, InterWord, InterCharacter };
 enum class WritingModeMode : uint8_t { HorizontalTb, VerticalRl, VerticalLr, SidewaysRl, SidewaysLr };
 enum class TextOverflowMode : uint8_t { Clip, Ellipsis };

@@ -42,6 +42,7 @@ ComputedStyle::ComputedStyle(InheritTag, const ComputedStyle& p)
       text_indent_each_line(p.text_indent_each_line),
       text_shadow(p.text_shadow),
       word_break(p.word_break),
+      overflow_wrap(p.overflow_wrap),
       line_break(p.line_break),
       text_align(p.text_align),
       text_align_last(p.text_align_last),
@@ -156,6 +157,7 @@ flowable::TextStyle ComputedStyle::to_text_style() const {
   ts.hyphenate_character = hyphenate_character;
   ts.text_justify = text_justify;
   ts.word_break = word_break;
+  ts.overflow_wrap = overflow_wrap;
   ts.line_break = line_break;
   ts.writing_mode = writing_mode;
   ts.right_to_left = direction == DirectionMode::Rtl;

@@ -106,7 +106,8 @@ struct ComputedStyle {
   bool text_indent_each_line = false;                          // inherited
   std::vector<BoxShadowSpec> text_shadow;                      // inherited; declared order
   TextOverflowMode text_overflow = TextOverflowMode::Clip;
-  WordBreakMode word_break = WordBreakMode::Normal;                 // inherited
+  WordBreakMode word_break = WordBreakMode::Normal;                 // inherited; word-break
+  WordBreakMode overflow_wrap = WordBreakMode::Normal;              // inherited; Normal, BreakWord or Anywhere
   LineBreakMode line_break = LineBreakMode::Auto;                   // inherited
   TextAlignMode text_align = TextAlignMode::Start;                  // inherited
   TextAlignLastMode text_align_last = TextAlignLastMode::Auto;      // inherited

@@ -7,7 +7,7 @@
 
 namespace vellumdex::style {
 
-// In order: 55 single flags; eleven four-side groups (margin, padding, border colour, border width, border
+// In order: 56 single flags; eleven four-side groups (margin, padding, border colour, border width, border
 // style, physical inset, then the logical margin, padding, border colour, width and style), each top, right,
 // bottom, left or inline-start, inline-end, block-start, block-end; the four logical insets. `none` is no flag.
 enum class RevertFlag : uint8_t {
@@ -17,7 +17,7 @@ enum class RevertFlag : uint8_t {
   text_decoration_style, text_underline_offset, text_underline_position, text_overflow, text_indent,
   letter_spacing, word_spacing, tab_size, text_align, text_align_last, text_justify, text_transform,
   white_space_collapse, text_wrap_mode, text_wrap_style, vertical_align, list_style_type, list_style_image,
-  list_style_position, word_break, line_break, hyphens, hyphenate_character, mix_blend_mode, isolation,
+  list_style_position, word_break, overflow_wrap, line_break, hyphens, hyphenate_character, mix_blend_mode, isolation,
   overflow_x, overflow_y, overflow_inline, overflow_block, outline_width, outline_style, outline_color,
   outline_offset,
   margin_top, margin_right, margin_bottom, margin_left,
@@ -35,8 +35,8 @@ enum class RevertFlag : uint8_t {
   none,
 };
 inline constexpr unsigned kRevertFlagCount = static_cast<unsigned>(RevertFlag::none);
-static_assert(kRevertFlagCount == 103);
-static_assert(static_cast<unsigned>(RevertFlag::margin_top) == 55);
+static_assert(kRevertFlagCount == 104);
+static_assert(static_cast<unsigned>(RevertFlag::margin_top) == 56);
 
 // The four-side flag groups, in flag order.
 enum class RevertGroup : uint8_t {

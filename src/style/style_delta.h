@@ -57,7 +57,7 @@ inline constexpr unsigned kStyleDeltaFieldCount = 0
     VD_STYLE_DELTA_FIELDS(VD_X)
 #undef VD_X
     ;
-static_assert(kStyleDeltaFieldCount == 232 && kStyleDeltaFieldCount <= 256);
+static_assert(kStyleDeltaFieldCount == 233 && kStyleDeltaFieldCount <= 256);
 inline constexpr uint8_t kNoStyleDeltaField = 0xFF;
 
 // The member's name as text ("border_top_color_var").

@@ -17,7 +17,7 @@ constexpr const char* kRevertFlagNames[] = {
     "text_decoration_thickness", "text_decoration_style", "text_underline_offset", "text_underline_position",
     "text_overflow", "text_indent", "letter_spacing", "word_spacing", "tab_size", "text_align", "text_align_last",
     "text_justify", "text_transform", "white_space_collapse", "text_wrap_mode", "text_wrap_style", "vertical_align",
-    "list_style_type", "list_style_image", "list_style_position", "word_break", "line_break", "hyphens",
+    "list_style_type", "list_style_image", "list_style_position", "word_break", "overflow_wrap", "line_break", "hyphens",
     "hyphenate_character", "mix_blend_mode", "isolation", "overflow_x", "overflow_y", "overflow_inline",
     "overflow_block", "outline_width", "outline_style", "outline_color", "outline_offset", "margin_top",
     "margin_right", "margin_bottom", "margin_left", "padding_top", "padding_right", "padding_bottom",

@@ -80,6 +80,7 @@
   X(counter_increment, std::vector<CounterMutation>, none)                         \
   X(counter_set, std::vector<CounterMutation>, none)                               \
   X(word_break, DeclaredKeyword<WordBreakMode>, word_break)                        \
+  X(overflow_wrap, DeclaredKeyword<WordBreakMode>, overflow_wrap)                  \
   X(line_break, DeclaredKeyword<LineBreakMode>, line_break)                        \
   X(line_break_var, std::string, line_break)                                       \
   X(list_style_type, ListStyleTypeSpec, list_style_type)                           \

@@ -33,15 +33,10 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
-bool breaks_anywhere(const TextStyle& s) {
-  using flowable::LineBreakMode;
-  using flowable::WordBreakMode;
-  return s.word_break == WordBreakMode::BreakWord || s.word_break == WordBreakMode::BreakAll ||
-         s.word_break == WordBreakMode::Anywhere || s.line_break == LineBreakMode::Anywhere;
-}
+bool breaks_anywhere(const TextStyle& s) { return words_may_be_cut(s.word_break, s.overflow_wrap, s.line_break); }
 
 bool breaks_only_overflowing_words(const TextStyle& s) {
-  return s.word_break == WordBreakMode::BreakWord && s.line_break != LineBreakMode::Anywhere;
+  return only_overflowing_words_cut(s.word_break, s.overflow_wrap, s.line_break);
 }
 
 bool contains_soft_hyphen(std::string_view s) { return s.find(kSoftHyphenUtf8) != std::string_view::npos; }

@@ -54,6 +54,8 @@ struct TextStyle {
   std::optional<std::string> hyphenate_character;
   flowable::TextJustifyMode text_justify = flowable::TextJustifyMode::Auto;
   flowable::WordBreakMode word_break = flowable::WordBreakMode::Normal;
+  // overflow-wrap apart from word-break: one does not reset the other (keep-all with break-word).
+  flowable::WordBreakMode overflow_wrap = flowable::WordBreakMode::Normal;
   flowable::LineBreakMode line_break = flowable::LineBreakMode::Auto;
   flowable::WritingModeMode writing_mode = flowable::WritingModeMode::HorizontalTb;
   bool right_to_left = false;  // direction: rtl, the base direction of each line

@@ -442,7 +442,7 @@ bool StyleResolver::may_set_word_break(const ElementInfo& element) const {
   if (!has_word_break_rules) return false;
   const auto may_apply = [&](const RuleEntry& e) {
     const StyleDelta& d = *e.delta;
-    if (d.word_break() == nullptr && d.line_break() == nullptr) return false;
+    if (d.word_break() == nullptr && d.overflow_wrap() == nullptr && d.line_break() == nullptr) return false;
     if (pattern_pseudo_element(e.pattern) != PseudoElement::None) return false;
     const bool one_compound = e.pattern.compounds.size() == 1;
     return !one_compound || matches_with_pseudo(e.pattern.compounds[0], element, PseudoElement::None);

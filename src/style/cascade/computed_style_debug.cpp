@@ -156,6 +156,7 @@ std::string debug_style_json(const ComputedStyle& s) {
   w.quoted("text_shadow", join(shadows, ", ", "none"));
   w.quoted("text_overflow", name(s.text_overflow));
   w.quoted("word_break", name(s.word_break));
+  w.quoted("overflow_wrap", name(s.overflow_wrap));
   w.quoted("line_break", name(s.line_break));
   w.quoted("object_fit", name(s.object_fit));
   w.quoted("object_position", position_component_debug(s.object_position.horizontal, "left", "right") + " " +

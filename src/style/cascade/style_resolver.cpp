@@ -226,7 +226,8 @@ void Builder::style_rule(const css::StyleRule& rule, const WalkContext& ctx) {
       if (e.sets_counters && pattern_pseudo_element(pattern) == PseudoElement::None) {
         out.has_element_counter_rules = true;
       }
-      if (!builtin && (e.delta->word_break() != nullptr || e.delta->line_break() != nullptr)) {
+      if (!builtin && (e.delta->word_break() != nullptr || e.delta->overflow_wrap() != nullptr ||
+                       e.delta->line_break() != nullptr)) {
         out.has_word_break_rules = true;
       }
       return e;

@@ -435,6 +435,7 @@ void apply_lists_and_spacing(ComputedStyle& s, const Context& c) {
   if (const auto* v = d.counter_increment()) s.counter_increment = *v;
   if (const auto* v = d.counter_set()) s.counter_set = *v;
   apply_keyword(s.word_break, d.word_break(), c.parent.word_break, WordBreakMode::Normal);
+  apply_keyword(s.overflow_wrap, d.overflow_wrap(), c.parent.overflow_wrap, WordBreakMode::Normal);
   if (const auto* v = d.line_break()) {
     apply_keyword(s.line_break, v, c.parent.line_break, LineBreakMode::Auto);
     s.line_break_var.reset();

@@ -65,6 +65,7 @@ void restore_leading_flags(ComputedStyle& s, const RevertLayerDelta& r, const Co
   restore<&S::list_style_image, &S::list_style_image_paint>(s, r, F::list_style_image, snap);
   restore<&S::list_style_position>(s, r, F::list_style_position, snap);
   restore<&S::word_break>(s, r, F::word_break, snap);
+  restore<&S::overflow_wrap>(s, r, F::overflow_wrap, snap);
 }
 
 // Line break to block overflow; the inline and block axes read the writing mode as it now stands.

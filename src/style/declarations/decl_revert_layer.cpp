@@ -81,9 +81,9 @@ bool record_revert_layer(css::PropertyKind kind, StyleDelta& d) {
     case K::ListStyleType: request(d, {R::list_style_type}); return true;
     case K::ListStyleImage: request(d, {R::list_style_image}); return true;
     case K::ListStylePosition: request(d, {R::list_style_position}); return true;
-    case K::WordBreak:
+    case K::WordBreak: request(d, {R::word_break}); return true;
     case K::OverflowWrap:
-    case K::WordWrap: request(d, {R::word_break}); return true;
+    case K::WordWrap: request(d, {R::overflow_wrap}); return true;
     case K::LineBreak: request(d, {R::line_break}); return true;
     case K::Hyphens: request(d, {R::hyphens}); return true;
     case K::Overflow: request(d, {R::overflow_x, R::overflow_y}); return true;

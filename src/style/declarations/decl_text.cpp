@@ -182,7 +182,7 @@ void typed_text_arm(K kind, const css::TypedValue& value, StyleDelta& d) {
       if (const auto* v = value.get<css::OverflowWrap>()) {
         static constexpr WordBreakMode kModes[] = {WordBreakMode::Normal, WordBreakMode::BreakWord,
                                                    WordBreakMode::Anywhere};
-        d.set_word_break(DeclaredKeyword<WordBreakMode>::of(kModes[static_cast<size_t>(*v)]));
+        d.set_overflow_wrap(DeclaredKeyword<WordBreakMode>::of(kModes[static_cast<size_t>(*v)]));
       }
       break;
     case K::LineBreak:
@@ -330,7 +330,7 @@ void apply_word_break_from_raw(StyleDelta& d, std::string_view text) {
 }
 
 void apply_overflow_wrap_from_raw(StyleDelta& d, std::string_view text) {
-  apply_keyword_text<F::word_break, F::word_break>(d, text, overflow_wrap_keyword);
+  apply_keyword_text<F::overflow_wrap, F::overflow_wrap>(d, text, overflow_wrap_keyword);
 }
 
 bool apply_line_break_from_raw(StyleDelta& d, std::string_view text) {

@@ -128,7 +128,7 @@ TEST(StartingStyle, InheritedAndInitialKeysFollowTheTable) {
       "visibility", "font_name", "font_size", "line_height", "font_weight", "font_style", "text_transform",
       "letter_spacing", "word_spacing", "tab_size", "text_indent", "text_indent_hanging", "text_indent_each_line",
       "text_decoration", "text_underline_offset", "text_underline_position", "text_shadow", "word_break",
-      "line_break", "object_position", "text_align", "text_align_last", "text_justify", "hyphens",
+      "overflow_wrap", "line_break", "object_position", "text_align", "text_align_last", "text_justify", "hyphens",
       "hyphenate_character", "direction", "writing_mode", "vertical_align", "white_space", "text_wrap_mode",
       "text_wrap_style", "list_style_type", "list_style_marker", "list_style_symbols", "list_style_image",
       "list_style_position", "color", "caption_side", "empty_cells", "orphans", "widows"};

@@ -44,8 +44,12 @@ TEST(TextDeclarations, WhiteSpaceShorthand) {
 }
 
 TEST(TextDeclarations, KeywordFields) {
-  EXPECT_EQ(*delta_of("word-break: keep-all; overflow-wrap: anywhere").word_break(), of(WordBreakMode::Anywhere));
-  EXPECT_EQ(*delta_of("word-wrap: break-word").word_break(), of(WordBreakMode::BreakWord));
+  // word-break and overflow-wrap are two properties: neither resets the other.
+  const StyleDelta both = delta_of("word-break: keep-all; overflow-wrap: anywhere");
+  EXPECT_EQ(*both.word_break(), of(WordBreakMode::KeepAll));
+  EXPECT_EQ(*both.overflow_wrap(), of(WordBreakMode::Anywhere));
+  EXPECT_EQ(*delta_of("overflow-wrap: break-word; word-break: normal").overflow_wrap(), of(WordBreakMode::BreakWord));
+  EXPECT_EQ(*delta_of("word-wrap: break-word").overflow_wrap(), of(WordBreakMode::BreakWord));
   // word-break: break-word narrows min-content widths as overflow-wrap: anywhere does; overflow-wrap: break-word
   // does not.
   EXPECT_EQ(*delta_of("word-break: break-word").word_break(), of(WordBreakMode::Anywhere));
@@ -53,7 +57,8 @@ TEST(TextDeclarations, KeywordFields) {
   apply_word_break_from_raw(d, "anywhere");
   EXPECT_FALSE(d.word_break());
   apply_overflow_wrap_from_raw(d, "ANYWHERE");
-  EXPECT_EQ(*d.word_break(), of(WordBreakMode::Anywhere));
+  EXPECT_FALSE(d.word_break());
+  EXPECT_EQ(*d.overflow_wrap(), of(WordBreakMode::Anywhere));
 
   EXPECT_EQ(*delta_of("hyphens: auto").hyphens(), of(HyphensMode::Auto));
   EXPECT_EQ(*delta_of("hyphens: var(--H)").hyphens_var(), "var(--h)");

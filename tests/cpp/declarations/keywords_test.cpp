@@ -132,7 +132,7 @@ TEST(RevertLayer, AllPropertiesWithAnOperation) {
       {"text-transform", "text_transform"}, {"white-space", "white_space_collapse text_wrap_mode"},
       {"vertical-align", "vertical_align"}, {"list-style-type", "list_style_type"},
       {"list-style-image", "list_style_image"}, {"list-style-position", "list_style_position"},
-      {"word-break", "word_break"}, {"overflow-wrap", "word_break"}, {"word-wrap", "word_break"},
+      {"word-break", "word_break"}, {"overflow-wrap", "overflow_wrap"}, {"word-wrap", "overflow_wrap"},
       {"line-break", "line_break"}, {"hyphens", "hyphens"}, {"overflow", "overflow_x overflow_y"},
       {"overflow-x", "overflow_x"}, {"overflow-y", "overflow_y"},
       {"outline", "outline_width outline_style outline_color"}, {"outline-width", "outline_width"},

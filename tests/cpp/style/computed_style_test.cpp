@@ -65,7 +65,7 @@ TEST(ComputedStyle, RootDefaultListing) {
 #define VD_INHERITED(X)                                                                                   \
   X(visibility) X(object_position) X(font_family) X(font_name) X(font_size) X(root_font_size) X(line_height) \
   X(font_weight) X(font_style) X(text_transform) X(letter_spacing) X(word_spacing) X(tab_size) X(text_indent) \
-  X(text_indent_hanging) X(text_indent_each_line) X(text_shadow) X(word_break) X(line_break) X(text_align)   \
+  X(text_indent_hanging) X(text_indent_each_line) X(text_shadow) X(word_break) X(overflow_wrap) X(line_break) X(text_align)   \
   X(text_align_last) X(text_justify) X(hyphens) X(hyphenate_character) X(direction) X(writing_mode)          \
   X(vertical_align) X(white_space) X(text_wrap_mode) X(text_wrap_style) X(text_decoration_underline)        \
   X(text_decoration_overline) X(text_decoration_line_through) X(text_underline_offset)                       \
