@@ -5,6 +5,12 @@
 
 namespace vellumdex::flowable {
 
+Pt item_top_in_line(const InlineLineLayout& line, const InlineItemLayout& item) {
+  if (item.valign == VerticalAlign::Middle) return (line.height - item.height) / 2;
+  if (item.valign == VerticalAlign::Bottom) return line.height - item.height;
+  return item.drop;
+}
+
 void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
   const PerfSpan span;
   const std::shared_ptr<const InlineLayoutCache> layout = shared_layout(avail_w);
@@ -18,9 +24,7 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
       shift = types::pt_max((avail_w - right) * align_share, Pt{});
     }
     for (const InlineItemLayout& item : line.items) {
-      Pt offset = item.drop;
-      if (item.valign == VerticalAlign::Middle) offset = (line.height - item.height) / 2;
-      if (item.valign == VerticalAlign::Bottom) offset = line.height - item.height;
+      const Pt offset = item_top_in_line(line, item);
       const InlineChild& child = children[item.child_index];
       if (child.flowable) {
         const Pt slot = child.flowable->width_relative_to_available() ? avail_w : types::pt_min(item.width, avail_w);

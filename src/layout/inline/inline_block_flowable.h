@@ -58,6 +58,9 @@ struct InlineLineLayout {
   bool operator==(const InlineLineLayout&) const = default;
 };
 
+// How far below its line's top an item is drawn: by its alignment, or on the line's baseline.
+Pt item_top_in_line(const InlineLineLayout& line, const InlineItemLayout& item);
+
 // The layout for one available width.
 struct InlineLayoutCache {
   std::vector<InlineLineLayout> lines;  // top to bottom

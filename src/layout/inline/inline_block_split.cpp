@@ -51,15 +51,18 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
   for (const InlineItemLayout& item : line.items) {
     const InlineChild& whole = children[item.child_index];
     const std::shared_ptr<const Flowable>& child = whole.flowable;
-    // Both parts keep where the line may break: the rest's first line ends where this one did.
-    const auto keeping_breaks = [&](InlineChild part) {
-      part.ends_line = whole.ends_line;
-      part.bound_to_previous = whole.bound_to_previous;
+    // Both parts keep the child's alignment and where the line may break (the rest's first line ends where this
+    // one did); only the box changes.
+    const auto as_child = [&](std::shared_ptr<const Flowable> box) {
+      InlineChild part = whole;
+      part.flowable = std::move(box);
       return part;
     };
-    if (item.height <= H) {
-      first.push_back(keeping_breaks(InlineChild{child, VerticalAlign::Top}));
-      rest.push_back(keeping_breaks(InlineChild{blank(item), VerticalAlign::Top}));
+    // A box stands whole on this page when it ends above the cut where it is drawn: one on the baseline beside a
+    // taller box stands as low as that box's last line, so it goes on with that line.
+    if (item_top_in_line(line, item) + item.height <= H) {
+      first.push_back(as_child(child));
+      rest.push_back(as_child(blank(item)));
       if (item.height > Pt{}) progress = true;
       continue;
     }
@@ -72,17 +75,18 @@ std::optional<SplitParts> InlineBlockLayoutFlowable::cut_first_line(const Inline
       // than the page), drawn past the page edge with the rest of the box on the next page.
       if (first_h <= H || frame::oversized_first_part_allowed()) {
         if (first_h > Pt{}) progress = true;
-        const int64_t row = W.to_millis();
-        first.push_back(keeping_breaks(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->first)),
-                                                   VerticalAlign::Top, row, slot}));
-        rest.push_back(keeping_breaks(InlineChild{std::shared_ptr<const Flowable>(std::move(parts->rest)),
-                                                  VerticalAlign::Top, row, slot}));
+        InlineChild head = as_child(std::shared_ptr<const Flowable>(std::move(parts->first)));
+        InlineChild tail = as_child(std::shared_ptr<const Flowable>(std::move(parts->rest)));
+        head.kept_for_row_width = tail.kept_for_row_width = W.to_millis();
+        head.kept_width = tail.kept_width = slot;
+        first.push_back(std::move(head));
+        rest.push_back(std::move(tail));
         continue;
       }
     }
     // A box that cannot be cut here moves whole to the next part.
-    first.push_back(keeping_breaks(InlineChild{blank(item), VerticalAlign::Top}));
-    rest.push_back(keeping_breaks(InlineChild{child, VerticalAlign::Top}));
+    first.push_back(as_child(blank(item)));
+    rest.push_back(as_child(child));
   }
   if (!progress) return std::nullopt;
   const size_t next = layout.lines.size() > 1 ? layout.lines[1].items.front().child_index : children.size();
