@@ -34,25 +34,28 @@ std::shared_ptr<const SourceFile> SourceReads::read(const std::string& path) {
     if (!slot) slot = std::make_shared<Entry>();
     entry = slot;
   }
+  std::shared_ptr<const SourceFile> unkept;
   std::call_once(entry->once, [&] {
     note_opened();
     auto file = std::make_shared<SourceFile>();
     file->ok = file_read::read_regular_file_head_then_rest(
         path, kSourceHeadBytes, [&](std::string_view head) { return head_shows_picture(path, head); }, file->bytes,
         file->whole, file->error);
-    // Past the budget a picture is not kept: its head stands for it, and a stage that needs it whole reads it.
-    if (file->whole && file->bytes.size() > kSourceHeadBytes) {
-      const uint64_t size = file->bytes.size();
-      if (held_.fetch_add(size, std::memory_order_relaxed) + size > kMaxHeldSourceBytes) {
-        held_.fetch_sub(size, std::memory_order_relaxed);
-        file->bytes.resize(kSourceHeadBytes);
-        file->bytes.shrink_to_fit();
-        file->whole = false;
-      }
+    // Every byte kept counts against the budget, heads as well as pictures: a document may name one file under
+    // any number of spellings. Past it nothing more is kept: this reader has what was read, later ones read
+    // again (a head, and a stage that needs a picture whole reads it).
+    const uint64_t size = file->bytes.size();
+    if (held_.fetch_add(size, std::memory_order_relaxed) + size > kMaxHeldSourceBytes) {
+      held_.fetch_sub(size, std::memory_order_relaxed);
+      unkept = std::move(file);
+      return;
     }
     entry->file = std::move(file);
   });
-  return entry->file;
+  if (unkept) return unkept;
+  if (entry->file) return entry->file;
+  note_opened();
+  return read_afresh(path, /*whole=*/false);
 }
 
 uint64_t SourceReads::paths_named() const {

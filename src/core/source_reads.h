@@ -6,7 +6,8 @@
 //
 // A file is read by its head first: a picture (a PNG or JPEG signature, or SVG by its name or content) is then read
 // whole through the same opening and kept, anything else keeps its head alone, so a large file that is no picture
-// costs a few bytes. What is kept stays within kMaxHeldSourceBytes; past it, pictures are read again by each stage.
+// costs a few bytes. Everything kept (heads and pictures) stays within kMaxHeldSourceBytes; past it, nothing more
+// is kept and each reader reads again.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ namespace vellumdex::assets {
 
 // Enough of a file to tell its content by its signature and opening text.
 inline constexpr size_t kSourceHeadBytes = 4096;
-// The picture bytes one call keeps for its stages: far more than the pictures of any ordinary document, while a
+// The bytes one call keeps for its stages: far more than the pictures of any ordinary document, while a
 // call naming thousands of large photographs holds no more than this at once.
 inline constexpr uint64_t kMaxHeldSourceBytes = uint64_t{256} << 20;
 
@@ -37,6 +38,8 @@ class SourceReads {
   // distinct paths asked for.
   uint64_t files_opened() const { return opened_.load(std::memory_order_relaxed); }
   uint64_t paths_named() const;
+  // Bytes kept for later readers, heads and whole pictures alike; never past kMaxHeldSourceBytes.
+  uint64_t bytes_held() const { return held_.load(std::memory_order_relaxed); }
   void note_opened() { opened_.fetch_add(1, std::memory_order_relaxed); }
 
  private:

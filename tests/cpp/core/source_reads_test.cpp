@@ -16,11 +16,6 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string write(const TempDir& dir, const std::string& name, const std::string& bytes) {
-  const std::string path = (dir / name).string();
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
 
 // A PNG of 64 x 32 pixels of noise: larger than the head a reader looks at first.
 std::string png_bytes() {
@@ -35,9 +30,9 @@ std::string png_bytes() {
 
 TEST(SourceReads, EachFileIsOpenedOnceByEveryReader) {
   TempDir dir;
-  const std::string png = write(dir, "a.png", png_bytes());
-  const std::string text = write(dir, "notes.txt", std::string(3 * kSourceHeadBytes, 't'));
-  const std::string svg = write(dir, "d.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+  const std::string png = dir.write_file("a.png", png_bytes());
+  const std::string text = dir.write_file("notes.txt", std::string(3 * kSourceHeadBytes, 't'));
+  const std::string svg = dir.write_file("d.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
   const SourceReadsScope scope;
   ASSERT_TRUE(scope.made());
   for (int i = 0; i < 3; ++i) {
@@ -67,9 +62,22 @@ TEST(SourceReads, EachFileIsOpenedOnceByEveryReader) {
   EXPECT_EQ(scope.reads()->paths_named(), 4u);
 }
 
+TEST(SourceReads, EveryKeptByteCountsAgainstTheBudget) {
+  TempDir dir;
+  const std::string text = dir.write_file("notes.txt", std::string(3 * kSourceHeadBytes, 't'));
+  const std::string png = dir.write_file("a.png", png_bytes());
+  const SourceReadsScope scope;
+  // One file under three spellings keeps a head for each: all of them count.
+  for (const std::string& spelling : {text, (dir / "./notes.txt").string(), (dir / "././notes.txt").string()}) {
+    EXPECT_EQ(read_source_file(spelling, false)->bytes.size(), kSourceHeadBytes);
+  }
+  EXPECT_EQ(read_source_file(png, false)->bytes, png_bytes());
+  EXPECT_EQ(scope.reads()->bytes_held(), 3 * kSourceHeadBytes + png_bytes().size());
+}
+
 TEST(SourceReads, HandedToOtherThreadsAndAbsentOutsideACall) {
   TempDir dir;
-  const std::string png = write(dir, "a.png", png_bytes());
+  const std::string png = dir.write_file("a.png", png_bytes());
   EXPECT_EQ(current_source_reads(), nullptr);
   EXPECT_TRUE(read_source_file(png, false)->ok);  // read afresh, recorded nowhere
   std::shared_ptr<SourceReads> reads;
