@@ -1,10 +1,12 @@
 #include "html/srcset.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "core/number_text.h"
 
 namespace vellumdex::html {
 
@@ -12,10 +14,11 @@ namespace {
 
 bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+// A finite number above zero: "infx" or "1e999w" is no descriptor, so its candidate is dropped.
 std::optional<double> positive_number(std::string_view text) {
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !(v > 0)) return std::nullopt;
+  if (text.empty() || text.front() == '+') return std::nullopt;  // a descriptor's number takes no plus sign
+  const std::optional<double> v = number_text::parse_f64(text);
+  if (!v || !std::isfinite(*v) || !(*v > 0)) return std::nullopt;
   return v;
 }
 

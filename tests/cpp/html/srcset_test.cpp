@@ -32,6 +32,7 @@ TEST(Srcset, CandidatesLargestFirst) {
       {"a.png 100w 50h", {"a.png"}},
       // Descriptors that do not read leave their candidate out.
       {"a.png 2x 3x, b.png -1x, c.png 0w, d.png fast, e.png 1x", {"e.png"}},
+      {"a.png infx, b.png 1e999w, c.png nanx, d.png +2x, e.png 1x", {"e.png"}},  // numbers that are no sizes
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(urls(c.srcset), c.urls) << c.srcset;
