@@ -45,7 +45,8 @@ enum class RevertGroup : uint8_t {
 };
 // The flag of one side (0..3 in the group's side order) of a group.
 constexpr RevertFlag revert_group_flag(RevertGroup group, unsigned side) {
-  return static_cast<RevertFlag>(55 + 4 * static_cast<unsigned>(group) + (side & 3));
+  constexpr unsigned kFirstSide = static_cast<unsigned>(RevertFlag::margin_top);
+  return static_cast<RevertFlag>(kFirstSide + 4 * static_cast<unsigned>(group) + (side & 3));
 }
 
 class RevertLayerDelta {

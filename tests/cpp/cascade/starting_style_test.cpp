@@ -45,6 +45,7 @@ ComputedStyle unusual_parent() {
   p.text_shadow = {flowable::BoxShadowSpec{}};
   p.text_overflow = TextOverflowMode::Ellipsis;
   p.word_break = WordBreakMode::BreakAll;
+  p.overflow_wrap = WordBreakMode::Anywhere;
   p.line_break = LineBreakMode::Strict;
   p.object_fit = ObjectFitMode::Cover;
   p.object_position.horizontal.anchor = PositionAnchor::Start;

@@ -139,7 +139,7 @@ TEST(StyleDebug, RootDefaultRecord) {
   const std::string text = debug_style_json(s);
   EXPECT_EQ(text, kRootDefaultStyleJson);
   const auto j = nlohmann::json::parse(text);
-  EXPECT_EQ(j.size(), 115u);
+  EXPECT_EQ(j.size(), 116u);
   EXPECT_FALSE(j.contains("background_paint"));
   EXPECT_TRUE(text.starts_with(R"({"display":"Inline","visibility":"Visible","position":"Static",)"));
   EXPECT_TRUE(text.ends_with(R"("orphans":2,"widows":2})"));

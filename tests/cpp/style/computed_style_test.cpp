@@ -94,6 +94,7 @@ ComputedStyle scribbled_parent() {
   p.text_indent_each_line = true;
   p.text_shadow = {flowable::BoxShadowSpec{}};
   p.word_break = WordBreakMode::BreakAll;
+  p.overflow_wrap = WordBreakMode::Anywhere;
   p.line_break = LineBreakMode::Strict;
   p.text_align = TextAlignMode::Justify;
   p.text_align_last = TextAlignLastMode::Center;
