@@ -132,7 +132,7 @@ bool is_inline_level(style::DisplayMode d) {
 }  // namespace
 
 LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& s, style::DirectionMode direction,
-                                  WalkState& state) {
+                                  WalkState& state, bool ends_with_break) {
   // display: contents makes no box to move.
   if (items.empty() || s.position != style::PositionMode::Relative || s.display != style::DisplayMode::Inline) {
     return items;
@@ -146,7 +146,9 @@ LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle&
   if (!std::all_of(items.begin(), items.end(), [](const LayoutItem& item) { return item.kind == ItemKind::Inline; })) {
     OffsetDirections directions;
     directions.block = direction;
-    return position_items(std::move(items), s, directions, state);
+    LayoutItems out = position_items(std::move(items), s, directions, state);
+    if (ends_with_break && !out.empty()) out.back().ends_line = true;
+    return out;
   }
   // Each piece of a row is moved where it stands: the pieces stay apart in their line (words wrap on past them, as
   // the fragments of an inline box do), where one box around them all would stand as a block of its own.

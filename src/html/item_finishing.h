@@ -23,8 +23,10 @@ LayoutItems finish_element_items(LayoutItems items, const style::ComputedStyle& 
 // takes the sum of both moves in its one wrapper where both are given in points or ems. Items of an element not
 // relatively positioned, or without offsets or z-index, as they are; boxes out of the flow are not moved.
 // `direction`: the containing block's, which picks left or right when both are given. Each wrapper takes a place in
-// the structure of its own (WalkState::new_place).
+// the structure of its own (WalkState::new_place). `ends_with_break`: the element's last line is ended by a line
+// break (`<span>words<br></span>`): the wrapper ends its line in the row it stands in, so what follows it, in the
+// flow or placed by its offsets, starts on the next line.
 LayoutItems with_relative_offsets(LayoutItems items, const style::ComputedStyle& style,
-                                  style::DirectionMode direction, WalkState& state);
+                                  style::DirectionMode direction, WalkState& state, bool ends_with_break = false);
 
 }  // namespace vellumdex::html

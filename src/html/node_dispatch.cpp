@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/utf8.h"
 #include "html/block_container.h"
 #include "html/css_tables.h"
 #include "html/definition_lists.h"
@@ -30,6 +31,7 @@
 #include "layout/boxes/tagged_group_flowable.h"
 #include "html/table_element.h"
 #include "html/table_wrapper.h"
+#include "html/text_normalization.h"
 
 namespace vellumdex::html {
 
@@ -206,6 +208,21 @@ LayoutItems with_inline_box(LayoutItems items, const ComputedStyle& style, const
   item.flowable = std::make_unique<flowable::ContainerFlowable>(std::move(*box));
   out.push_back(std::move(item));
   return out;
+}
+
+// Whether the element's last line is ended by a line break: its last child, past white space that collapses and
+// comments, is a br.
+bool ends_with_line_break(const DomTree& tree, NodeId element, style::WhiteSpaceMode mode) {
+  const std::span<const NodeId> children = tree.children(element);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (tree.kind(*it) == NodeKind::Comment) continue;
+    if (tree.kind(*it) == NodeKind::Text && !white_space_preserves_spaces(mode) &&
+        !white_space_keeps_line_feeds(mode) && utf8::trim_ascii_whitespace(tree.text(*it)).empty()) {
+      continue;
+    }
+    return tree.is_element_named(*it, "br");
+  }
+  return false;
 }
 
 }  // namespace
@@ -399,7 +416,9 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);
     items = with_relative_offsets(with_inline_box(std::move(items), style, context), style,
-                                  directions.outer().block, state);
+                                  directions.outer().block, state,
+                                  style.position == style::PositionMode::Relative &&
+                                      ends_with_line_break(tree, node, style.white_space));
     state.ancestors.pop_back();
     state.counters.close_scopes_deeper_than(depth);
     return items;

@@ -50,6 +50,16 @@ CASES = {
     "positioned boxes together inside a wrapper": (
         "<div class=t><span><span class=a>TICKET</span> <span class=b>pass</span></span></div>",
         ["TICKET", "pass"], {"TICKET": (39.7, 39.9), "pass": (234.0, 39.9)}),
+    # A moved span whose line a line break ends: the box placed after it stands at the start of the next line,
+    # by its offset where it has one.
+    "a placed box after a moved span ending with a line break": (
+        "<div><span style='position:relative;left:1em'>Moved words<br> </span>"
+        "<span style='position:absolute'>Placed</span></div>", ["Moved", "words", "Placed"],
+        {"Moved": (48.0, 36.1), "Placed": (36.0, 50.4)}),
+    "a box placed by its top after a moved span ending with a line break": (
+        "<div><span style='position:relative;left:1em'>Moved words<br> </span>"
+        "<span style='position:absolute;top:200px'>Placed</span></div>", ["Moved", "words", "Placed"],
+        {"Placed": (36.0, 186.1)}),
     "positioned boxes together among white space": (
         "<div class=t>\n <span class=c>PRICE</span>\n <span class=a>TICKET</span>\n</div>",
         ["TICKET", "PRICE"], {"TICKET": (39.7, 39.9), "PRICE": (148.5, 81.1)}),

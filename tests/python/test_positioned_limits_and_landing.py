@@ -141,6 +141,15 @@ LANDING_CASES = {
     "a child reaching up to the page between": (
         '<p>Before</p><div style="position:relative; top:3000px">Far<div style="position:absolute; top:-1500px">'
         'Middle</div></div>', {"Middle": (2, 405.1), "Far": (3, 759.9)}, 3),
+    # Not even its first line or row fits below its top: the box starts on the next page, not cut at this one's
+    # bottom edge.
+    "a box whose first line does not fit": (
+        '<div style="height:760pt">Top</div><div style="position:absolute"><p>Head line</p><p>Second line</p></div>'
+        '<p>After</p>', {"Top": (1, 36.1), "Head": (2, 36.1), "Second": (2, 50.4), "After": (2, 36.1)}, 2),
+    "a table whose first row does not fit": (
+        '<div style="height:760pt">Top</div><div style="position:absolute"><table style="border-spacing:0"><tr>'
+        '<td style="padding:0">Head row</td></tr><tr><td style="padding:0">Second row</td></tr></table></div>',
+        {"Head": (2, 36.1), "Second": (2, 50.4)}, 2),
     "a child reaching up from an absolute box": (
         '<p>Before</p><div style="position:absolute; top:3000px">Far<div style="position:absolute; top:-2900px">'
         'Child</div></div><p>After</p>', {"After": (1, 50.4), "Child": (1, 111.1), "Far": (3, 745.6)}, 3),

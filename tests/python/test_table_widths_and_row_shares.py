@@ -199,6 +199,13 @@ CASES = {
         "<table style='width:200pt'><tr><td>Given</td></tr></table></td></tr></table></td>"
         "<td style='width:80%'>Beside words</td></tr></table></td></tr></table>", "",
         {"zeta": (115.0, 50.4), "Given": (157.8, None), "Beside": (357.8, 36.1)}),
+    # Given widths taking a fixed table's whole width leave its auto column none: its words stand whole, one to a
+    # line, from the column's place, and the row is as tall as they are.
+    "a column a fixed layout leaves no width": (
+        "<table style='table-layout:fixed;width:300pt'><tr><td style='width:200pt'>First</td><td>Lost one</td>"
+        "<td style='width:100pt'>Third</td></tr><tr><td>Next</td><td></td><td>row</td></tr></table>",
+        "td{vertical-align:top}",
+        {"Lost": (236.0, 36.1), "one": (236.0, 50.4), "Third": (236.0, 36.1), "Next": (36.0, 64.6)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),

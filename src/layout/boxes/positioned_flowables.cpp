@@ -375,6 +375,15 @@ void AbsolutePositionedFlowable::draw_placed(canvas::Canvas& canvas, const Flowa
           }
         }
       }
+      // Not even its first line or row fits below its top: the box starts on the next page, as a block of the flow
+      // would, rather than being cut at this page's bottom edge. On a page with no more room than this, moving gains
+      // nothing: it is cut here.
+      if (room < pages->content_bottom - pages->content_top) {
+        pages->pending.push_back(Continuation{content.clone_box(), px, w, Pt{},
+                                              placing_clip(px, pages->content_bottom), false,
+                                              canvas.innermost_tag_slot()});
+        return;
+      }
     }
     pages->clipped.push_back(
         ClippedNote{std::string(inner->debug_name()), element_name(*inner), content_h, room, repeats});

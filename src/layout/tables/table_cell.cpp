@@ -24,6 +24,9 @@ Pt cell_line_height(const TextStyle& style, const font::FontRegistry* registry) 
   return pt_max(style.line_height, style.font_size.mul_ratio(units, 1000));
 }
 
+// The least width lines are laid out at: a cell with no room for its text lays it out at this width.
+Pt no_room() { return Pt::new_pt(1); }
+
 // Greedy fill of the words of one hard line (white space collapsing), from the widths measured for the cell.
 void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const CellTextWidths::HardLine& line,
                 Pt limit, std::vector<std::string>& out) {
@@ -52,7 +55,9 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
       current.clear();
       current_w = Pt{};
     }
-    if (ww > limit) {
+    // A word is broken where a piece of it fits the room; where there is no room (a column of no width) none
+    // would, and it stands whole on its line.
+    if (ww > limit && limit > no_room()) {
       for (std::string& piece : split_by_character_widths(ctx, word, limit)) out.push_back(std::move(piece));
     } else {
       current.assign(word);
@@ -188,7 +193,7 @@ TableCell& TableCell::operator=(const TableCell& other) {
 }
 
 LaidOutLines TableCell::layout_lines(Pt avail_w) const {
-  const Pt limit = pt_max(avail_w, Pt::new_pt(1));
+  const Pt limit = pt_max(avail_w, no_room());
   return cached_text_lines(layout_cache, limit, text.size(), {"layout.tablecell.counts", "layout.tablecell.lines"},
                            [&] { return cell_lines(*this, limit); });
 }

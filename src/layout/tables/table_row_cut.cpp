@@ -70,7 +70,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   // cut and as shells below it, and no cell is copied (a part with a cap of its own is copied, as its reading
   // below the cap would need another).
   bool whole = !(part && part->cap);
-  for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
+  for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     const Pt least = part_least_height(cell, cell_least_height(cell, m), part);
     if (least > height) progress = true;
@@ -97,7 +97,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   if (whole) {
     if (!progress) return std::nullopt;
     std::vector<bool> placed(row.size(), false);
-    for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
+    for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
       const TableCell& cell = row[m.index];
       placed[m.index] = true;
       tail_empty = tail_empty && part_least_height(cell, cell_least_height(cell, m), part) <= height;
@@ -130,7 +130,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   }
 
   std::vector<bool> placed(row.size(), false);
-  for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
+  for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
     TableCell& head = cut.head[m.index];

@@ -10,6 +10,7 @@
 #include "layout/form_id.h"
 #include "layout/paint/border_painter.h"
 #include "layout/paint/box_shadow_painter.h"
+#include "layout/tables/table_cell_boxes.h"
 #include "layout/tables/table_flowable.h"
 #include "layout/text/text_decoration.h"
 #include "layout/text/text_measure.h"
@@ -164,8 +165,11 @@ void TableFlowable::draw_row_at(canvas::Canvas& canvas, Pt x, Pt y, const std::v
 
     std::optional<Pt> spanned = spanned_width(start, e);
     // A column nothing in flow widens (a cell holding only a positioned box) is no room, but what the cell holds
-    // is still drawn from there: a positioned box stands where its offsets put it.
-    const bool zero_width = !spanned && content_of(cell) != nullptr && any_visible_in(start, e);
+    // is still drawn from there: a positioned box stands where its offsets put it, and words (of columns a fixed
+    // layout's given widths left no room) stand whole, one to a line, running on past the cell's place.
+    const bool zero_width = !spanned && any_visible_in(start, e) &&
+                            (content_of(cell) != nullptr ||
+                             (!shells && cell_shows_words_without_width(cell, start, span, ncols, d.collapsed_columns)));
     if (zero_width) spanned = Pt{};
     if (!spanned) continue;
     const Pt box_width = *spanned;

@@ -62,7 +62,10 @@ TEST(TableCellText, LineBreakingCases) {
       {"no-wrap never breaks", Mode::NoWrap, "aaaa bbbb cccc\tdd", 10, {"aaaa bbbb cccc\tdd"}},
       {"preserve breaks between characters", Mode::Preserve, "ab  cd", 22, {"ab ", " cd"}},
       {"preserve keeps a line of spaces", Mode::Preserve, "ab\n   ", 100, {"ab", "   "}},
-      {"below 1 pt lays out at 1 pt", Mode::Collapse, "ab c", -5, {"a", "b", "c"}},
+      // No room (a column of no width): no piece of a word would fit, so each word stands whole on its line.
+      {"below 1 pt each word is whole", Mode::Collapse, "ab c", -5, {"ab", "c"}},
+      {"at 1 pt too", Mode::Collapse, "ab c", 1, {"ab", "c"}},
+      {"a little wider is cut", Mode::Collapse, "ab c", 2, {"a", "b", "c"}},
       // Chinese and Japanese break between characters as paragraphs break them, never before a full stop.
       {"CJK text breaks between characters", Mode::Collapse, "日本語の文章です。日本", 36,
        {"日本語の文", "章です。日", "本"}},
