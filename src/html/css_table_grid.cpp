@@ -23,14 +23,35 @@ bool cell_holds_content(const CssRowCell& cell, const DomTree& tree) {
 
 }  // namespace
 
+std::vector<size_t> grid_columns_of(const std::vector<CssRowCell>& cells) {
+  std::vector<size_t> out;
+  out.reserve(cells.size());
+  size_t next = 0;
+  bool after_positioned = false;
+  for (const CssRowCell& cell : cells) {
+    if (cell.positioned) {
+      if (!after_positioned) ++next;
+      after_positioned = true;
+    } else if (after_positioned && (cell.node == kNoNode || cell.anonymous)) {
+      after_positioned = false;
+    } else {
+      ++next;
+      after_positioned = false;
+    }
+    out.push_back(next - 1);
+  }
+  return out;
+}
+
 void CssColumnGrid::add_row(const std::vector<CssRowCell>& cells, const DomTree& tree) {
   // A row of positioned children alone is built as no row of the grid.
   if (std::none_of(cells.begin(), cells.end(), [](const CssRowCell& cell) { return !cell.positioned; })) return;
-  if (columns_.size() < cells.size()) columns_.resize(cells.size());
+  const std::vector<size_t> at = grid_columns_of(cells);
+  if (columns_.size() <= at.back()) columns_.resize(at.back() + 1);
   for (size_t i = 0; i < cells.size(); ++i) {
     const CssRowCell& cell = cells[i];
     if (cell.positioned) continue;
-    Column& column = columns_[i];
+    Column& column = columns_[at[i]];
     if (!column.holds_cell) ++cell_columns_;
     column.holds_cell = true;
     holds_content_ = holds_content_ || cell_holds_content(cell, tree);

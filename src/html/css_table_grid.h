@@ -1,7 +1,7 @@
 #pragma once
 // The column grid of a table made by display values: its rows share one set of columns, counted over all rows
 // before any is built. Each cell of a row stands in the next column, and so does a positioned child standing on
-// its own among or after them (a browser gives it an anonymous cell of its own); a row with fewer cells than the
+// its own among or after them (a browser gives it an anonymous cell); a row with fewer cells than the
 // table has columns ends where its last cell's column ends. Each column's width is decided once for the table: the
 // width a cell in it gives, else an even share of the row. A column no row holds a cell in (a positioned child's
 // alone) takes no room while a cell of the table holds content or gives a width: its content asks for none.
@@ -13,6 +13,11 @@
 #include "html/css_table_styles.h"
 
 namespace vellumdex::html {
+
+// The grid column of each of a row's cells, in order. A run of positioned children standing together takes one
+// column, as a browser's anonymous cell holds them all; an anonymous cell of content right after them stands in
+// it too (the anonymous cell that holds them holds it).
+std::vector<size_t> grid_columns_of(const std::vector<CssRowCell>& cells);
 
 class CssColumnGrid {
  public:

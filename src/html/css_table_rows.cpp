@@ -206,22 +206,24 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
 
   std::vector<flowable::FlexItem> items;
   items.reserve(cells.size());
-  size_t column = 0;       // in the structure: cells alone
-  size_t grid_column = 0;  // in the grid: cells and positioned children standing alone
-  // The room of a grid column without a cell of this row, held empty where the other rows' cells need it.
-  const auto hold_room = [&](size_t at) {
-    const std::optional<CssColumnGrid::Room> room = grid.room_of(at);
-    if (room && !any_collapsed) items.push_back(empty_column_item(*room, room->grows ? 1.0f : 0.0f));
-  };
-  for (CssRowCell& cell : cells) {
+  size_t column = 0;  // in the structure: cells alone
+  const std::vector<size_t> grid_columns = grid_columns_of(cells);
+  size_t grid_column = grid_columns.back() + 1;  // past the row's own columns
+  for (size_t k = 0; k < cells.size(); ++k) {
+    CssRowCell& cell = cells[k];
     if (cell.positioned) {
       std::vector<flowable::FlowableBox> flowables = positioned_flowables(cell.node);
       if (!flowables.empty()) items.push_back(positioned_item(std::move(flowables), parent_style, cell_role));
-      hold_room(grid_column++);
+      // The last of positioned children standing in a column with no cell of this row holds its room empty.
+      const bool column_ends = k + 1 == cells.size() || grid_columns[k + 1] != grid_columns[k];
+      const std::optional<CssColumnGrid::Room> room = grid.room_of(grid_columns[k]);
+      if (column_ends && room && !any_collapsed) {
+        items.push_back(empty_column_item(*room, room->grows ? 1.0f : 0.0f));
+      }
       continue;
     }
     const size_t i = column++;
-    const std::optional<CssColumnGrid::Room> room = grid.room_of(grid_column++);
+    const std::optional<CssColumnGrid::Room> room = grid.room_of(grid_columns[k]);
     if (i < collapsed_columns.size() && collapsed_columns[i]) {
       // The positioned children standing in a dropped cell stay where it would have been.
       for (NodeId node : cell.positioned_after) {

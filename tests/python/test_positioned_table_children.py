@@ -100,8 +100,8 @@ CASES = {
         "<i style='position:absolute'>Trail</i></div></div>",
         {"Alpha": (36.0, 36.1), "Beta": None, "Trail": (261.0, 36.1)}),
     # The table's rows share one grid of columns: after the only cell of a short row, where the next cell starts;
-    # among cells, in a column of its own (the cell after it in the next); after cells holding nothing, in a
-    # column of its own as wide as theirs.
+    # among cells, in a column of its own (the cell after it in the next), which positioned children standing
+    # together share; after cells holding nothing, in a column of its own as wide as theirs.
     "after the only cell of a short row": (
         "<div style='display:table;width:300pt'><div class=r><div class=d>cell01</div><div style='position:absolute'>"
         "channel</div></div><div class=r><div class=d>cell02</div><div class=d>cell03</div></div></div>",
@@ -112,6 +112,12 @@ CASES = {
         "<div class=d>cell05</div></div></div>",
         {"cell01": (36.0, 36.1), "MIDABS": (136.0, 36.1), "cell02": (236.0, 36.1), "cell03": (36.0, 50.4),
          "cell04": (136.0, 50.4), "cell05": (236.0, 50.4)}),
+    "two together among cells, in one column": (
+        "<div style='display:table;width:300pt'><div class=r><div class=d>cell01</div><span style='position:absolute'>"
+        "ABS1</span><span style='position:fixed;bottom:0;right:0'>FIXED</span><div class=d>cell02</div></div>"
+        "<div class=r><div class=d>cell03</div><div class=d>cell04</div><div class=d>cell05</div></div></div>",
+        {"cell01": (36.0, 36.1), "ABS1": (136.0, 36.1), "FIXED": (523.3, 791.4), "cell02": (236.0, 36.1),
+         "cell03": (36.0, 50.4), "cell04": (136.0, 50.4), "cell05": (236.0, 50.4)}),
     "after an empty cell": (
         "<div style='display:table;width:100%'><div class=d></div><span style='position:absolute'>northQ6Z</span>"
         "</div>",
