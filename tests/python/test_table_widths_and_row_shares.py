@@ -226,6 +226,10 @@ CASES = {
     "a span in a table in a cell": (
         "<table style='width:1px'><tr><td>" + spanned((300, "SpanM"), [(200, "Mone", ""), (50, "Mtwo", "")], "")
         + "</td><td>Nafter</td></tr></table>", "td{vertical-align:top}", {"Mtwo": (216.0, None), "Nafter": (261.0, None)}),
+    # A word wider than a column of a fixed table stays whole and runs past it, each on a line of its own.
+    "words wider than a fixed column": ("<table style='table-layout:fixed;width:10px'><tr><td>abc</td>"
+                                        "<td>kelp25 plinth26</td></tr></table>", "",
+                                        {"kelp25": (39.75, 36.1), "plinth26": (39.75, 50.4)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
