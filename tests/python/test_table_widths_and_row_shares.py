@@ -23,6 +23,17 @@ FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><t
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
 
+def block(width, word):
+    return f"<div style='width:{width}px'></div>{word}"
+
+
+def spanned(span_row, cells, table="style='width:1px'", span_last=False):
+    """A table whose one row holds a cell over both columns (a block of `span_row[0]` px), the other its cells."""
+    span = f"<tr><td colspan='2'>{block(*span_row)}</td></tr>"
+    row = "<tr>" + "".join(f"<td{attrs}>{block(width, word)}</td>" for width, word, attrs in cells) + "</tr>"
+    return f"<table {table}>" + (row + span if span_last else span + row) + "</table>"
+
+
 def words_of(html, css, tmp_path):
     pdf = PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE + css)
     return {w[4]: w for w in first_page_words(pdf, tmp_path)}
@@ -214,6 +225,26 @@ CASES = {
         "<td style='width:100pt'>Third</td></tr><tr><td>Next</td><td></td><td>row</td></tr></table>",
         "td{vertical-align:top}",
         {"Lost": (236.0, 36.1), "one": (236.0, 50.4), "Third": (236.0, 36.1), "Next": (36.0, 64.6)}),
+    # A cell over several columns widens them by what it needs past what their own cells need, whatever the order
+    # of the rows, in proportion to their widths (300px over 100|50 gives 200|100); where the span holds a column
+    # of auto width beside ones given a width, the auto one takes it, and one of a length beside a percentage.
+    "a span over two columns": (spanned((300, "SpanTop"), [(100, "Aone", ""), (50, "Btwo", "")]), "",
+                                {"Btwo": (186.0, None)}),
+    "a span below its columns": (spanned((300, "SpanLow"), [(100, "Cone", ""), (50, "Dtwo", "")], span_last=True),
+                                 "", {"Dtwo": (186.0, None)}),
+    "a span over a percentage and a length": (
+        spanned((300, "SpanPc"), [(100, "Eone", " style='width:25%'"), (50, "Ftwo", " style='width:50px'")]), "",
+        {"Ftwo": (111.0, None)}),
+    "a span over auto and a length": (
+        spanned((300, "SpanAuto"), [(100, "Gone", ""), (50, "Htwo", " style='width:50px'")]), "",
+        {"Htwo": (223.5, None)}),
+    "a span in a table in a cell": (
+        "<table style='width:1px'><tr><td>" + spanned((300, "SpanM"), [(200, "Mone", ""), (50, "Mtwo", "")], "")
+        + "</td><td>Nafter</td></tr></table>", "td{vertical-align:top}", {"Mtwo": (216.0, None), "Nafter": (261.0, None)}),
+    # A word wider than a column of a fixed table stays whole and runs past it, each on a line of its own.
+    "words wider than a fixed column": ("<table style='table-layout:fixed;width:10px'><tr><td>abc</td>"
+                                        "<td>kelp25 plinth26</td></tr></table>", "",
+                                        {"kelp25": (39.75, 36.1), "plinth26": (39.75, 50.4)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),

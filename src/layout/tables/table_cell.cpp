@@ -27,9 +27,13 @@ Pt cell_line_height(const TextStyle& style, const font::FontRegistry* registry) 
 // The least width lines are laid out at: a cell with no room for its text lays it out at this width.
 Pt no_room() { return Pt::new_pt(1); }
 
-// Greedy fill of the words of one hard line (white space collapsing), from the widths measured for the cell.
-void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const CellTextWidths::HardLine& line,
-                Pt limit, std::vector<std::string>& out) {
+// Greedy fill of the words of one hard line (white space collapsing), from the widths measured for the cell. A
+// word wider than the line is cut between its characters only where the cell's style (or an element inside it)
+// breaks words anywhere; else it stands whole on a line of its own and runs past the column, as a paragraph's does
+// (a column of a fixed table narrower than a word keeps the word readable).
+void fill_words(const TableCell& cell, const TextStyleContext& ctx, const CellTextWidths& widths,
+                const CellTextWidths::HardLine& line, Pt limit, std::vector<std::string>& out) {
+  const bool anywhere = breaks_anywhere(ctx.style);
   std::string current;
   Pt current_w;
   // Letter spacing follows every character of a line but its last: each word's last (but a letter of a joining
@@ -55,9 +59,10 @@ void fill_words(const TextStyleContext& ctx, const CellTextWidths& widths, const
       current.clear();
       current_w = Pt{};
     }
-    // A word is broken where a piece of it fits the room; where there is no room (a column of no width) none
-    // would, and it stands whole on its line.
-    if (ww > limit && limit > no_room()) {
+    const CellTextWidths::Word& w = widths.words[i];
+    const bool cut = anywhere || contains_soft_hyphen(word) ||
+                     (cell.anywhere_ranges && cell.anywhere_ranges->overlaps(w.start, w.start + w.size));
+    if (ww > limit && cut) {
       for (std::string& piece : split_by_character_widths(ctx, word, limit)) out.push_back(std::move(piece));
     } else {
       current.assign(word);
@@ -85,7 +90,7 @@ std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
     } else if (chars) {
       fill_preserved(line_text, cjk_breaking(cell.style), limit, *chars, texts);
     } else {
-      fill_words(ctx, *widths, hard, limit, texts);
+      fill_words(cell, ctx, *widths, hard, limit, texts);
     }
     const bool whole = texts.size() == 1 && texts.front() == line_text;
     for (std::string& t : texts) {

@@ -236,16 +236,36 @@ class AutoWidths {
     return out;
   }
 
+  // A cell of one column raises its column at once. A cell spanning several waits until every cell of one column
+  // is in (spread_spanning_cells): what it needs beyond its columns is known only then, whatever the rows' order.
   void add(const CellMeasure& m) {
-    if (m.given > 0) add_spanning(cols_, &ColumnAsk::given, m.cur, m.span, m.given);
-    if (m.given > 0 && m.given_percent) add_spanning(cols_, &ColumnAsk::percent, m.cur, m.span, m.given);
-    if (m.given > 0 && !m.given_percent && m.span == 1) {
-      cols_[m.cur].cell_length = std::max(cols_[m.cur].cell_length, m.given);
+    if (m.span > 1) {
+      spanning_.push_back(m);
+      return;
     }
-    if (m.span == 1) cols_[m.cur].fraction = std::max(cols_[m.cur].fraction, m.fraction);
-    if (m.least > 0) add_spanning(cols_, &ColumnAsk::least, m.cur, m.span, m.least);
-    if (m.low > 0) add_spanning(cols_, &ColumnAsk::low, m.cur, m.span, m.low);
-    if (m.high > 0) add_spanning(cols_, &ColumnAsk::high, m.cur, m.span, m.high);
+    ColumnAsk& c = cols_[m.cur];
+    if (m.given > 0) c.given = std::max(c.given, m.given);
+    if (m.given > 0 && m.given_percent) c.percent = std::max(c.percent, m.given);
+    if (m.given > 0 && !m.given_percent) c.cell_length = std::max(c.cell_length, m.given);
+    c.fraction = std::max(c.fraction, m.fraction);
+    c.least = std::max(c.least, m.least);
+    c.low = std::max(c.low, m.low);
+    c.high = std::max(c.high, m.high);
+  }
+
+  // The spanning cells, narrowest span first (rows in order within one span), each widening its columns by what it
+  // needs past them.
+  void spread_spanning_cells() {
+    std::stable_sort(spanning_.begin(), spanning_.end(),
+                     [](const CellMeasure& a, const CellMeasure& b) { return a.span < b.span; });
+    for (const CellMeasure& m : spanning_) {
+      spread_least(&ColumnAsk::least, m.cur, m.span, m.least);
+      spread_least(&ColumnAsk::low, m.cur, m.span, m.low);
+      spread_widest(m.cur, m.span, m.high);
+      if (m.given > 0) add_spanning(cols_, &ColumnAsk::given, m.cur, m.span, m.given);
+      if (m.given > 0 && m.given_percent) add_spanning(cols_, &ColumnAsk::percent, m.cur, m.span, m.given);
+    }
+    spanning_.clear();
   }
 
   // Every row measured and added in order, with the debug lines of each cell and row.
@@ -268,6 +288,7 @@ class AutoWidths {
     };
     rows(data_.header_rows, "header");
     rows(data_.body_rows, "body");
+    spread_spanning_cells();
   }
 
   // Cells measured (in parallel for long tables), then added row by row in document order, so the result never
@@ -286,6 +307,7 @@ class AutoWidths {
       for (size_t i = 0; i < total; ++i) {
         for (const CellMeasure& m : measure_at(i)) add(m);
       }
+      spread_spanning_cells();
       return;
     }
     std::vector<std::vector<CellMeasure>> measured(total);
@@ -299,6 +321,7 @@ class AutoWidths {
     for (const auto& row : measured) {
       for (const CellMeasure& m : row) add(m);
     }
+    spread_spanning_cells();
   }
 
   // The table's width `a` shared out among the columns, once every row is measured.
@@ -485,6 +508,55 @@ class AutoWidths {
                   static_cast<__int128>(tmid) - tleast);
   }
 
+  // A column's kind while cells are still being added, for who takes what a spanning cell needs past it.
+  static table_widths::SpanTaker taker_of(const ColumnAsk& c) {
+    if (c.percent > 0) return table_widths::SpanTaker::Percent;
+    return c.given > 0 ? table_widths::SpanTaker::Length : table_widths::SpanTaker::Auto;
+  }
+
+  // The columns [cur, cur + span) under a spanning cell: what each holds of `field` (one given a length at least
+  // that length), how far each grows before it holds more than its content asks, and which take.
+  void span_columns(Field field, size_t cur, size_t span, Millis& own, Millis& widest, std::vector<bool>& takes) const {
+    std::vector<table_widths::SpanTaker> kinds(span);
+    own.assign(span, 0);
+    widest.assign(span, 0);
+    for (size_t k = 0; k < span; ++k) {
+      const ColumnAsk& c = cols_[cur + k];
+      kinds[k] = taker_of(c);
+      const int64_t length = kinds[k] == table_widths::SpanTaker::Length ? c.cell_length : 0;
+      own[k] = std::max(c.*field, length);
+      widest[k] = std::max(own[k], length > 0 ? length : c.high);
+    }
+    takes = table_widths::span_takers(kinds);
+  }
+
+  // What a spanning cell cannot be narrower than (`field`: its least or its narrowest fair width), spread over its
+  // columns when theirs add up to less (table_widths::spread_over_span).
+  void spread_least(Field field, size_t cur, size_t span, int64_t need) {
+    Millis own, widest;
+    std::vector<bool> takes;
+    span_columns(field, cur, span, own, widest, takes);
+    const Millis before = own;
+    table_widths::spread_over_span(own, widest, takes, need);
+    for (size_t k = 0; k < span; ++k) {
+      if (own[k] > before[k]) cols_[cur + k].*field = own[k];
+    }
+  }
+
+  // A spanning cell's widest, past what its columns take on one line, widens the takers in proportion to theirs.
+  void spread_widest(size_t cur, size_t span, int64_t need) {
+    Millis own, widest;
+    std::vector<bool> takes;
+    span_columns(&ColumnAsk::high, cur, span, own, widest, takes);
+    const Millis before = own;
+    table_widths::spread_over_span(own, own, takes, need);
+    for (size_t k = 0; k < span; ++k) {
+      ColumnAsk& c = cols_[cur + k];
+      if (own[k] > before[k]) c.high = own[k];
+      c.high = std::max(c.high, c.low);
+    }
+  }
+
   Millis list(Field field) const { return list_of(cols_, field); }
   std::string list_text(Field field) const { return table_widths::list_text(list(field)); }
 
@@ -524,6 +596,7 @@ class AutoWidths {
   Columns cols_;
   const TableFlowable* collapsed_;
   std::vector<Pt> approx_widths_;  // every column at its fair share, for the collapsed borders' percentages
+  std::vector<CellMeasure> spanning_;  // cells of several columns, added once the others are in
 };
 
 }  // namespace

@@ -31,16 +31,23 @@ Pt kept_width_of_box(const ContainerFlowable& box) {
   return content;
 }
 
-// Each column keeps the most any of its cells keeps (a cell over several columns adds what they lack, as column
-// widths take it), with the cells' edges; the columns and the spacing between them add up. A table of fixed
-// layout keeps its spacing only: its content widens no column.
+// Each column keeps the most any of its cells of one column keeps; a cell over several columns adds what they lack
+// once those are in, as column widths take it (table_widths::spread_over_span); with the cells' edges. The columns
+// and the spacing between them add up. A table of fixed layout keeps its spacing only: its content widens no column.
 Pt kept_width_of_table(const TableFlowable& table) {
   const TableFlowableData& data = *table.data;
   const Pt spacing = table.geometry(Pt{}).spacing_total;
   if (table.layout_mode == TableLayoutMode::Fixed) return spacing;
   const std::optional<IntrinsicWidths> kept = data.kept_memo.get([&]() -> std::optional<IntrinsicWidths> {
+    using table_widths::SpanTaker;
     const size_t n = std::max<size_t>(data.column_count(), 1);
     table_widths::Millis columns(n, 0);
+    std::vector<SpanTaker> kinds(n, SpanTaker::Auto);
+    struct Spanning {
+      size_t cur, span;
+      int64_t width;
+    };
+    std::vector<Spanning> spanning;
     for (const std::vector<TableRow>* rows : {&data.header_rows, &data.body_rows}) {
       for (const TableRow& row : *rows) {
         size_t cur = 0;
@@ -54,10 +61,31 @@ Pt kept_width_of_table(const TableFlowable& table) {
           for (size_t side : {size_t{1}, size_t{3}}) {
             width += edge(cell.padding[side], fs, rfs) + edge(cell.border_widths[side], fs, rfs);
           }
-          table_widths::add_spanning(columns, cur, span, width.to_millis());
+          if (span > 1) {
+            spanning.push_back({cur, span, width.to_millis()});
+          } else {
+            columns[cur] = std::max(columns[cur], width.to_millis());
+            if (cell.width && cell.width->kind() == LengthKind::Percent) {
+              kinds[cur] = SpanTaker::Percent;
+            } else if (cell.width && !cell.width->is_unset() && kinds[cur] == SpanTaker::Auto) {
+              kinds[cur] = SpanTaker::Length;
+            }
+          }
           cur += span;
         }
       }
+    }
+    std::stable_sort(spanning.begin(), spanning.end(),
+                     [](const Spanning& a, const Spanning& b) { return a.span < b.span; });
+    for (const Spanning& s : spanning) {
+      table_widths::Millis own(columns.begin() + static_cast<std::ptrdiff_t>(s.cur),
+                               columns.begin() + static_cast<std::ptrdiff_t>(s.cur + s.span));
+      const std::vector<bool> takes = table_widths::span_takers(
+          std::vector<SpanTaker>(kinds.begin() + static_cast<std::ptrdiff_t>(s.cur),
+                                 kinds.begin() + static_cast<std::ptrdiff_t>(s.cur + s.span)));
+      // Kept widths have no widest: past what they keep, the takers grow in proportion to it.
+      table_widths::spread_over_span(own, own, takes, s.width);
+      std::copy(own.begin(), own.end(), columns.begin() + static_cast<std::ptrdiff_t>(s.cur));
     }
     Pt sum;
     for (size_t i = 0; i < n; ++i) {

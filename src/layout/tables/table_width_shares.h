@@ -1,6 +1,6 @@
 #pragma once
-// Whole milli-point arithmetic the two column-width algorithms share: exact sums and shares that saturate rather
-// than overflow, the spanning rule and an even share.
+// Whole milli-point arithmetic the column-width measures share: exact sums and shares that saturate rather than
+// overflow, the spreading of a spanning cell over its columns and an even share.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -33,20 +33,71 @@ inline int64_t sum_of(const Millis& l) {
   return saturate(s);
 }
 
-// Adds v > 0 over entries [cur, cur + span): one entry takes the larger; a wider span grows by the excess over its
-// current sum, in equal parts with the odd milli-points to the left.
-inline void add_spanning(Millis& l, size_t cur, size_t span, int64_t v) {
-  if (span == 1) {
-    l[cur] = l[cur] < v ? v : l[cur];
-    return;
+// Which columns under a cell spanning several take what the cell needs past them: those of auto width when the
+// span has any, else those given lengths; columns given percentages only when the span holds nothing else (their
+// share of the table widens them in any case). 25% and 50px columns of 100 and 50 under a span of 300 give 100|200.
+enum class SpanTaker { Auto, Length, Percent };
+
+inline std::vector<bool> span_takers(const std::vector<SpanTaker>& kinds) {
+  bool any_auto = false, any_length = false;
+  for (const SpanTaker k : kinds) {
+    any_auto = any_auto || k == SpanTaker::Auto;
+    any_length = any_length || k == SpanTaker::Length;
   }
-  __int128 sum = 0;
-  for (size_t k = 0; k < span; ++k) sum += l[cur + k];
-  const __int128 x = static_cast<__int128>(v) - saturate(sum);
-  if (x <= 0) return;
-  const __int128 each = x / static_cast<__int128>(span);
-  const auto extra = static_cast<size_t>(x % static_cast<__int128>(span));
-  for (size_t k = 0; k < span; ++k) l[cur + k] = saturate(l[cur + k] + each + (k < extra ? 1 : 0));
+  const SpanTaker first = any_auto ? SpanTaker::Auto : any_length ? SpanTaker::Length : SpanTaker::Percent;
+  std::vector<bool> out(kinds.size());
+  for (size_t k = 0; k < kinds.size(); ++k) out[k] = kinds[k] == first;
+  return out;
+}
+
+// What a cell spanning several columns cannot be narrower than, `need`, spread over its columns when what they hold
+// (`own`) adds up to less: the takers grow from their own towards their widest (`widest`: how far each grows
+// before it holds more than its content asks) in proportion to the room each has there; past their widest, in
+// proportion to that widest, equally when it is nothing for every taker. Milli-points lost to truncation go one
+// each to the leftmost takers. Spans over 100|50 that need 300 give 200|100; over columns of 100 to 205 and 100 to
+// 415 that need 300, 125|175.
+inline void spread_over_span(Millis& own, const Millis& widest, const std::vector<bool>& takes, int64_t need) {
+  const size_t n = own.size();
+  __int128 sum_own = 0, sum_widest = 0;
+  for (size_t k = 0; k < n; ++k) {
+    sum_own += own[k];
+    sum_widest += takes[k] ? (widest[k] > own[k] ? widest[k] : own[k]) : own[k];
+  }
+  if (need <= sum_own) return;
+  Millis base(n), weight(n, 0);
+  __int128 room, total = 0;
+  if (need <= sum_widest) {
+    room = need - sum_own;
+    for (size_t k = 0; k < n; ++k) {
+      base[k] = own[k];
+      if (takes[k] && widest[k] > own[k]) weight[k] = widest[k] - own[k];
+      total += weight[k];
+    }
+  } else {
+    room = need - sum_widest;
+    for (size_t k = 0; k < n; ++k) {
+      base[k] = takes[k] && widest[k] > own[k] ? widest[k] : own[k];
+      if (takes[k]) weight[k] = base[k];
+      total += weight[k];
+    }
+    if (total <= 0) {
+      for (size_t k = 0; k < n; ++k) {
+        weight[k] = takes[k] ? 1 : 0;
+        total += weight[k];
+      }
+    }
+  }
+  __int128 given = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const __int128 share = total > 0 ? static_cast<__int128>(weight[k]) * room / total : 0;
+    own[k] = saturate(base[k] + share);
+    given += share;
+  }
+  for (size_t k = 0; k < n && given < room; ++k) {
+    if (weight[k] <= 0) continue;
+    own[k] = saturate(static_cast<__int128>(own[k]) + 1);
+    ++given;
+  }
 }
 
 // `a` shared over the entries of `out`: a div n each, one more for the first a mod n.

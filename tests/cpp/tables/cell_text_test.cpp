@@ -25,12 +25,14 @@ std::vector<std::string> line_texts(const LaidOutLines& lines) {
   return out;
 }
 
-enum class Mode { Collapse, Preserve, NoWrap };
+// BreakAll: collapsing white space under `word-break: break-all`.
+enum class Mode { Collapse, Preserve, NoWrap, BreakAll };
 
 TableCell cell_in(Mode mode, std::string text) {
   TableCell c = text_cell(std::move(text));
   c.preserve_spaces = mode == Mode::Preserve;
   c.no_wrap = mode == Mode::NoWrap;
+  if (mode == Mode::BreakAll) c.style.word_break = WordBreakMode::BreakAll;
   return c;
 }
 
@@ -58,14 +60,17 @@ TEST(TableCellText, LineBreakingCases) {
       {"em space is a break after it", Mode::Collapse, "ab\xE2\x80\x83" "cdef", 30,
        {"ab\xE2\x80\x83", "cdef"}},
       {"word exactly as wide stays whole", Mode::Collapse, "abcde fg", 36, {"abcde", "fg"}},
-      {"one milli-point wider is cut", Mode::Collapse, "abcde fg", 35.999, {"abcd", "e", "fg"}},
+      // A word wider than the line stands whole on its own and runs past it, unless the style breaks anywhere.
+      {"one milli-point wider stays whole", Mode::Collapse, "abcde fg", 35.999, {"abcde", "fg"}},
+      {"one milli-point wider is cut under break-all", Mode::BreakAll, "abcde fg", 35.999, {"abcd", "e", "fg"}},
       {"no-wrap never breaks", Mode::NoWrap, "aaaa bbbb cccc\tdd", 10, {"aaaa bbbb cccc\tdd"}},
       {"preserve breaks between characters", Mode::Preserve, "ab  cd", 22, {"ab ", " cd"}},
       {"preserve keeps a line of spaces", Mode::Preserve, "ab\n   ", 100, {"ab", "   "}},
-      // No room (a column of no width): no piece of a word would fit, so each word stands whole on its line.
+      // No room (a column of no width): a word stands whole on its line, as a wider one does; cut between its
+      // characters only where the style breaks words anywhere.
       {"below 1 pt each word is whole", Mode::Collapse, "ab c", -5, {"ab", "c"}},
       {"at 1 pt too", Mode::Collapse, "ab c", 1, {"ab", "c"}},
-      {"a little wider is cut", Mode::Collapse, "ab c", 2, {"a", "b", "c"}},
+      {"below 1 pt break-all lays out at 1 pt", Mode::BreakAll, "ab c", -5, {"a", "b", "c"}},
       // Chinese and Japanese break between characters as paragraphs break them, never before a full stop.
       {"CJK text breaks between characters", Mode::Collapse, "日本語の文章です。日本", 36,
        {"日本語の文", "章です。日", "本"}},

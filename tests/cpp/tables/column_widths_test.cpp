@@ -219,8 +219,8 @@ TEST(ColumnWidths, AFixedTableNeedsNoMoreThanItsGivenWidths) {
   EXPECT_GT(w.max_content, pt(100));
 }
 
-// A wide first cell, then a spanning cell: measured in row order the span adds 7.2 pt over the two columns'
-// sum. A chunk that began at the spanning row would have shared all of it.
+// A wide first cell, then a spanning cell: the span adds the 7.2 pt it needs past the two columns' sum once every
+// row's own cells are in, in proportion to their widths (6.4 and 0.8), however the rows were divided.
 std::vector<TableRow> spanning_rows(size_t n) {
   std::vector<TableRow> rows;
   for (size_t i = 0; i < n; ++i) {
@@ -241,7 +241,7 @@ TEST(ColumnWidths, SameWidthsAtAnyRowCountAndThreadCount) {
       tbb::task_arena arena(threads);
       std::vector<Pt> w;
       arena.execute([&] { w = widths_of(t, 1); });
-      EXPECT_THAT(w, ElementsAre(pt(61.2), pt(10.8)));
+      EXPECT_THAT(w, ElementsAre(pt(64), pt(8)));
     }
   }
 }
