@@ -97,6 +97,30 @@ ComputedStyle table_style(const ComputedStyle& s) {
   return t;
 }
 
+// A table is never narrower than its columns need, whatever width it is given: one of a given length whose
+// content's least width (its columns', its captions') is wider takes that as its minimum. A box sized by its
+// content (a cell of given width around it) then asks for that, and the words beside it stay on the sheet.
+std::optional<flowable::ContainerFlowable> at_least_its_content(std::optional<flowable::ContainerFlowable> box) {
+  const auto length = [](const LengthSpec& l) { return !l.is_unset() && !l.depends_on_reference(); };
+  if (!box || !length(box->width) || (!box->min_width.is_unset() && !length(box->min_width))) return box;
+  Pt least;
+  for (const flowable::Flowable& child : box->children) {
+    if (child.out_of_flow()) continue;
+    const std::optional<flowable::IntrinsicWidths> w = child.contribution_widths();
+    if (!w) return box;
+    least = types::pt_max(least, w->min_content);
+  }
+  const auto r = [&](const LengthSpec& l) { return l.resolve_width(least, box->font_size, box->root_font_size); };
+  if (box->box_sizing == types::BoxSizingMode::BorderBox) {
+    least = least + r(box->border_width.left) + r(box->border_width.right) + r(box->padding.left) +
+            r(box->padding.right);
+  }
+  if (least > r(box->width) && (box->min_width.is_unset() || least > r(box->min_width))) {
+    box->min_width = LengthSpec::Points(least);
+  }
+  return box;
+}
+
 }  // namespace
 
 bool height_as_minimum(ComputedStyle& s) {
@@ -136,7 +160,9 @@ std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems t
     table_height_as_minimum(*grown);
   }
   const ComputedStyle& style = grown ? *grown : given;
-  if (top.empty() && bottom.empty()) return container_flowable_with_role(std::move(table), style, role, bundle);
+  if (top.empty() && bottom.empty()) {
+    return at_least_its_content(container_flowable_with_role(std::move(table), style, role, bundle));
+  }
   LayoutItems children = std::move(top);
   if (std::optional<flowable::ContainerFlowable> box =
           container_flowable_with_role(std::move(table), table_style(style), std::nullopt, bundle)) {
@@ -145,7 +171,7 @@ std::optional<flowable::ContainerFlowable> table_box_with_captions(LayoutItems t
     children.push_back(std::move(item));
   }
   for (LayoutItem& item : bottom) children.push_back(std::move(item));
-  return container_flowable_with_role(std::move(children), wrapper_style(style), role, bundle);
+  return at_least_its_content(container_flowable_with_role(std::move(children), wrapper_style(style), role, bundle));
 }
 
 }  // namespace vellumdex::html

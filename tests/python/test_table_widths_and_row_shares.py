@@ -245,6 +245,17 @@ CASES = {
     "words wider than a fixed column": ("<table style='table-layout:fixed;width:10px'><tr><td>abc</td>"
                                         "<td>kelp25 plinth26</td></tr></table>", "",
                                         {"kelp25": (39.75, 36.1), "plinth26": (39.75, 50.4)}),
+    # A table is never narrower than its columns need, whatever width it is given: a cell of given width around
+    # one of 300pt whose columns need 392pt asks for 392pt, and the word beside stays on the sheet (pages wide
+    # enough that no table runs past them).
+    "a table of given width narrower than its columns": (
+        "<table style='width:100%'><td>LeftCell</td><td style='width:50px'><table style='width:300pt'><tr>"
+        "<td>A1</td><td>startQ3Z</td></tr><td><div style='width:450px'></div></td></table></td></table>",
+        "@page{size:800pt 600pt}", {"LeftCell": (36.0, 36.1), "startQ3Z": (711.0, 36.1)}),
+    "a table of given width beside percentages": (
+        "<table><tr><td style='width:80%'></td><td style='width:50%'></td></tr><td></td><td>"
+        "<table style='width:300pt'><td><div style='width:300pt'></div></td><td>saltQ5Z</td></table></td></table>",
+        "@page{size:1040pt 600pt}", {"saltQ5Z": (957.3, None)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
@@ -262,7 +273,8 @@ def test_words_stand_where_chromium_prints_them(name, tmp_path):
         # The engine puts the top of a word 0.75pt lower than Chromium does in every line: the same offset here.
         if y is not None:
             assert abs(got[1] - 0.75 - y) < 1.0, (name, word, got)
-    assert all(w[2] <= 559.3 for w in words.values()), (name, sorted(words.values()))
+    right = float(css.split("size:")[1].split("pt")[0]) - 36 if "size:" in css else 559.3
+    assert all(w[2] <= right for w in words.values()), (name, sorted(words.values()))
 
 
 # Tables in cells and in boxes sized by their content, with "td,th{vertical-align:top} p{margin:0}" beside the page
