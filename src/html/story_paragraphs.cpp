@@ -358,12 +358,22 @@ std::vector<std::string> kept_lines(std::string_view text, bool marks, bool styl
 
 namespace {
 
-// Whether an element's content ends with a line break: a br after its last words, in it or in the element that
-// ends it. Its own text drops that break (it opens no empty line), but what follows the element in its line
-// starts on the next line.
-bool content_ends_with_line_break(const DomTree& tree, NodeId node, WhiteSpaceMode mode) {
-  while (tree.is_element(node)) {
+// Whether an inline element's content ends with a line break: a br after its last words, in it or in the inline
+// element that ends it. Its own text drops that break (it opens no empty line), but what follows the element in its
+// line starts on the next line. A break inside an inline-block (or any box of its own) ends a line of that box only.
+bool content_ends_with_line_break(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                  const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const ChildInLine look = child_in_line(node, parent_style, state, context);
+  if (look.out_of_flow || look.display != style::DisplayMode::Inline) return false;
+  const WhiteSpaceMode mode = parent_style.white_space;
+  for (bool top = true; tree.is_element(node); top = false) {
     if (tree.is_element_named(node, "br")) return true;
+    // Below the element, only through elements no rule can make other than inline.
+    if (!top && (tree.has_attribute(node, "style") ||
+                 context.resolver->may_display_other_than_inline(walk_element_info(context, state, node)))) {
+      return false;
+    }
     NodeId last = kNoNode;
     const auto children = tree.children(node);
     for (auto it = children.rbegin(); it != children.rend() && last == kNoNode; ++it) {
@@ -470,7 +480,7 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
       });
       add(std::move(items));
       // A line break ending the element ends its line of the row too.
-      if (flows && content_ends_with_line_break(tree, node, style.white_space)) {
+      if (flows && content_ends_with_line_break(node, style, state, context)) {
         out.back().ends_line = true;
         gap = false;
         flowed = false;
