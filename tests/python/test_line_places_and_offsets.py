@@ -123,6 +123,11 @@ LINE_PLACES = {
         "<p style='text-align:center'><span style='position:relative;left:10pt'>marsh dyke <b>mud<br></b> </span>"
         "<span style='position:absolute'>AbsWord</span></p>",
         {"AbsWord": (297.7, 50.4)}),
+    # One inside an inline-block ends a line of that box only.
+    "absolute box after an inline-block ending in a line break": (
+        "<p><span style='position:relative'>lead</span><span style='display:inline-block;border:1px solid'>box<br>"
+        "</span><span style='position:absolute'>AbsWord</span></p>",
+        {"AbsWord": (84.9, 36.1)}),
     # Left and right together: the containing block's direction picks which holds.
     "right-to-left: relative inline piece": (
         "<div style='direction:rtl'><span style='position:relative;left:10px;right:30px'>Latin</span></div>",
