@@ -356,6 +356,41 @@ std::vector<std::string> kept_lines(std::string_view text, bool marks, bool styl
   return lines;
 }
 
+namespace {
+
+// Whether an inline element's content ends with a line break: a br after its last words, in it or in the inline
+// element that ends it. Its own text drops that break (it opens no empty line), but what follows the element in its
+// line starts on the next line. A break inside an inline-block (or any box of its own) ends a line of that box only.
+bool content_ends_with_line_break(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
+                                  const WalkContext& context) {
+  const DomTree& tree = *context.tree;
+  const ChildInLine look = child_in_line(node, parent_style, state, context);
+  if (look.out_of_flow || look.display != style::DisplayMode::Inline) return false;
+  const WhiteSpaceMode mode = parent_style.white_space;
+  for (bool top = true; tree.is_element(node); top = false) {
+    if (tree.is_element_named(node, "br")) return true;
+    // Below the element, only through elements no rule can make other than inline.
+    if (!top && (tree.has_attribute(node, "style") ||
+                 context.resolver->may_display_other_than_inline(walk_element_info(context, state, node)))) {
+      return false;
+    }
+    NodeId last = kNoNode;
+    const auto children = tree.children(node);
+    for (auto it = children.rbegin(); it != children.rend() && last == kNoNode; ++it) {
+      if (tree.kind(*it) == NodeKind::Text) {
+        if (!normalize_text(tree.text(*it), mode).empty()) return false;
+      } else if (tree.is_element(*it)) {
+        last = *it;
+      }
+    }
+    if (last == kNoNode) return false;
+    node = last;
+  }
+  return false;
+}
+
+}  // namespace
+
 LayoutItems inline_row_items(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, bool own_text) {
   const DomTree& tree = *context.tree;
@@ -439,7 +474,18 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     } else if (tree.is_element_named(node, "br")) {
       end_line();
     } else {
-      add(node_to_flowables(node, style, state, context));
+      LayoutItems items = node_to_flowables(node, style, state, context);
+      const bool flows = std::any_of(items.begin(), items.end(), [](const LayoutItem& item) {
+        return item.flowable && !item.flowable->out_of_flow();
+      });
+      add(std::move(items));
+      // A line break ending the element ends its line of the row too.
+      if (flows && content_ends_with_line_break(node, style, state, context)) {
+        out.back().ends_line = true;
+        gap = false;
+        flowed = false;
+        line_start = true;
+      }
     }
   };
   size_t i = 0;

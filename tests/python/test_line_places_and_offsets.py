@@ -1,8 +1,10 @@
 """Where a line sets its pieces, and where offsets move them from: a line break after a line's content ends that
 line and makes no empty line of its own (after an image, words beside an image, a lone word or inline element);
 a word beside a box of several lines stands on the baseline that box's last line sets, and a relative span is
-moved from there; a box taken out of the flow after a span of several lines stands where its last line ends; `vertical-align: top` keeps a box at the line's top; left and right given together hold as the
-containing block's direction says, for relative inline pieces, relative blocks and rows, and absolute boxes.
+moved from there; a box taken out of the flow after a span of several lines stands where its last line ends, or at
+the next line's start when a line break ends the span; `vertical-align: top` keeps a box at the line's top; left and
+right given together hold as the containing block's direction says, for relative inline pieces, relative blocks and
+rows, and absolute boxes.
 
 Figures are Chromium's on the same input (A4, 36 pt margins, DejaVu Sans, body without margin), read with
 pdftotext -bbox. The engine sets an image's line as tall as the image where Chromium adds the text's descent below
@@ -110,6 +112,24 @@ LINE_PLACES = {
         f"<p style='width:250pt'><span style='position:relative'>{WRAPPED}</span>"
         "<span style='position:absolute;top:100pt'>AbsWord</span></p>",
         {"lambda": (138.6, 50.4), "AbsWord": (183.6, 135.9)}),
+    # A line break ending the span ends the line there: what follows it starts the next line.
+    "absolute box after a relative span ending in a line break": (
+        "<p><span style='position:relative;left:10pt'>marsh dyke mud<br></span>"
+        "<span style='position:absolute'>AbsWord</span></p>",
+        {"mud": (120.1, 36.1), "AbsWord": (36.0, 50.4)}),
+    "absolute box placed by top after a relative span of two lines ending in a line break": (
+        f"<p style='width:250pt'><span style='position:relative;left:10pt'>{WRAPPED}<br> </span>"
+        "<span style='position:absolute;top:100pt'>AbsWord</span></p>",
+        {"lambda": (148.6, 50.4), "AbsWord": (36.0, 135.9)}),
+    "absolute box after a centred relative span whose last element ends in a line break": (
+        "<p style='text-align:center'><span style='position:relative;left:10pt'>marsh dyke <b>mud<br></b> </span>"
+        "<span style='position:absolute'>AbsWord</span></p>",
+        {"AbsWord": (297.7, 50.4)}),
+    # One inside an inline-block ends a line of that box only.
+    "absolute box after an inline-block ending in a line break": (
+        "<p><span style='position:relative'>lead</span><span style='display:inline-block;border:1px solid'>box<br>"
+        "</span><span style='position:absolute'>AbsWord</span></p>",
+        {"AbsWord": (84.9, 36.1)}),
     # Left and right together: the containing block's direction picks which holds.
     "right-to-left: relative inline piece": (
         "<div style='direction:rtl'><span style='position:relative;left:10px;right:30px'>Latin</span></div>",

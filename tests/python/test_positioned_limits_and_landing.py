@@ -1,8 +1,9 @@
 """Where positioned and moved boxes land. An absolutely positioned box takes its percentage limits of its
 containing block and ends its margin box at its right or bottom offset; a box moved wholly out of the page area to
 the left, the right or above (by offsets, margins or its own transform) draws nothing, unless something it holds
-reaches back in; a box its offsets move past the bottom edge is drawn on the page where it lands, and a positioned
-child reaching back up from it on the page where that child lands.
+reaches back in; a box its offsets move past the bottom edge is drawn on the page where it lands (inside a box that
+clips its overflow and runs over pages, clipped to that whole box), and a positioned child reaching back up from it
+on the page where that child lands.
 
 A4 with 36pt margins: the page area runs from x 36 to 559.28 and from y 36 to 805.89 (769.89pt a page). The places
 expected are Chromium's print of the same markup (`p { margin: 0 }` in both); its words start within a point of
@@ -153,6 +154,17 @@ LANDING_CASES = {
     "a child reaching up from an absolute box": (
         '<p>Before</p><div style="position:absolute; top:3000px">Far<div style="position:absolute; top:-2900px">'
         'Child</div></div><p>After</p>', {"After": (1, 50.4), "Child": (1, 111.1), "Far": (3, 745.6)}, 3),
+    # A box that clips its overflow, split over pages: its part on the page where the moved box lands holds it, and
+    # what lands past the whole box's bottom is clipped away (page None: not drawn).
+    "in a box that clips, split over pages": (
+        '<p>Before</p><div style="height:700pt"></div><div style="overflow:hidden;height:900pt">'
+        '<div style="position:relative;top:200px">Landed</div></div><p>After</p>',
+        {"Before": (1, 36.1), "Landed": (2, 129.9), "After": (3, 109.6)}, 3),
+    "in a table cell of a box that clips, split over pages": (
+        '<p>Before</p><div style="height:700pt"></div><div style="overflow:hidden;height:900pt"><table><tr><td>'
+        '<div style="position:relative;top:150pt">Landed</div><div style="position:relative;top:1000pt">Hidden</div>'
+        '</td></tr></table></div><p>After</p>',
+        {"Landed": (2, 132.1), "Hidden": (None, None), "After": (3, 109.6)}, 3),
 }
 
 
@@ -162,6 +174,9 @@ def test_a_box_offset_past_the_page_is_drawn_on_the_page_where_it_lands(tmp_path
     found, count = pdf_words.words_by_page(pdf)
     assert count == pages
     for word, (page, y) in places.items():
+        if page is None:
+            assert word not in found, word
+            continue
         assert found[word][0] == page, word
         assert found[word][2] == pytest.approx(y, abs=2.0), word
         # Drawn once, on that page: nothing is left below a sheet.

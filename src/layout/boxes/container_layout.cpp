@@ -427,9 +427,10 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
                        : children.slice(at, n, nullptr, nullptr));
 
   // A part of such a box has it already; a box of given height met whole finds it here. (A box first cut while
-  // its content decided its height keeps placing its children by its parts.)
+  // its content decided its height keeps placing its children by its parts.) One that clips its overflow holds
+  // what its flow moves onto later pages there too, as the whole box, whether or not it places positioned boxes.
   std::optional<Pt> whole = whole_padding_height;
-  if (!whole && given && containing_block && !part_before && !part_after) {
+  if (!whole && given && (containing_block || clips_y()) && !part_before && !part_after) {
     whole = box.padding.top + *given + box.padding.bottom;
   }
   place_positioned_in_parts(first, rest, at, whole);

@@ -484,12 +484,20 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   const Rect to = on_page(canvas, Rect{sx, sy, Pt{}, Pt{}});
   const bool clip = (to.x < from.x && to.x < area.x) || (to.y < from.y && to.y < area.y);
   // Shifted down past the page's bottom edge: drawn on the page where it lands, as an absolutely positioned box
-  // placed there is. Not from a box that repeats on every page or clips, nor while drawn aside for what lands
-  // earlier (there it stands where its shift puts it).
+  // placed there is. Not from a box that repeats on every page, nor while drawn aside for what lands earlier (there
+  // it stands where its shift puts it), nor from inside a box that clips, unless that box is split over pages and
+  // its part on the landing page holds it: there it is clipped to the whole box.
   if (PageContinuations* pages = current_page_continuations();
-      dy > Pt{} && pages && !pages->drawing_fixed && !pages->earlier_landing && !inside_clipping_box()) {
+      dy > Pt{} && pages && !pages->drawing_fixed && !pages->earlier_landing &&
+      (!inside_clipping_box() || (pages->flow_placing && pages->flow_placing->clip))) {
     if (const std::optional<Pt> page_y = page_y_of(canvas, sy); page_y && *page_y >= pages->content_bottom) {
-      carry_to_landing_page(canvas, *pages, *inner, sx, sy, avail_w, avail_h, std::nullopt, Carrier{*this, dy, clip});
+      std::optional<Rect> whole;
+      if (inside_clipping_box()) {
+        const Rect& c = *pages->flow_placing->clip;
+        const Pt page_x = sx + Pt::from_f64(canvas.to_page().e);
+        whole = Rect{c.x - page_x, c.y - *page_y, c.width, c.height};
+      }
+      carry_to_landing_page(canvas, *pages, *inner, sx, sy, avail_w, avail_h, whole, Carrier{*this, dy, clip});
       return;
     }
   }

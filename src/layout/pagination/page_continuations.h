@@ -77,6 +77,10 @@ struct PageContinuations {
   SkippedBackgrounds skipped_backgrounds;  // background layers past their tile limit, not drawn
   bool drawing_fixed = false;  // a fixed box is being drawn: it repeats on every page, so nothing of it goes on
   std::optional<WholeBoxPlacing> placing;  // set only around the draw of each child such a part places
+  // Set while such a part that clips its overflow draws its flow (and cleared inside any box that clips within it):
+  // a relatively positioned box there that its offset carries onto a later page goes on there, clipped to the
+  // whole box, as the part of the box on that page holds it.
+  std::optional<WholeBoxPlacing> flow_placing;
   // Set while a box going on to a later page is drawn aside for what of it lands earlier (see EarlierLanding).
   std::optional<EarlierLanding> earlier_landing;
   // Set while a carried positioned box is drawn on the page where it lands: the positioned boxes inside it that land

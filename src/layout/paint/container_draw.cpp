@@ -225,7 +225,20 @@ void ContainerFlowable::paint_box(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w
     } else if (overflow_clip) {
       clip_right.emplace(Pt::max());
     }
+    // A box that clips holds what its flow moves onto later pages only where it is the first part of a box of
+    // given height split over pages: its parts there hold it.
+    PageContinuations* const pages = overflow_clip ? current_page_continuations() : nullptr;
+    std::optional<WholeBoxPlacing> outer_flow_placing;
+    if (pages) {
+      outer_flow_placing = std::exchange(pages->flow_placing, std::nullopt);
+      if (draws_whole_positioned() && clips_y() && canvas.to_page().is_translation()) {
+        const canvas::PageMatrix& m = canvas.to_page();
+        pages->flow_placing =
+            WholeBoxPlacing{Rect{p.x + Pt::from_f64(m.e), p.y + Pt::from_f64(m.f), p.width, placing_h}};
+      }
+    }
     draw_children(canvas, layout, x, y);
+    if (pages) pages->flow_placing = outer_flow_placing;
   }
 
   if (containing_block) canvas.pop_containing_block();
