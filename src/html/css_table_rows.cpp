@@ -6,7 +6,6 @@
 #include "html/block_container.h"
 #include "html/child_in_line.h"
 #include "html/css_table_cells.h"
-#include "html/css_table_grid.h"
 #include "html/css_table_parts.h"
 #include "html/own_text.h"
 #include "html/percent_heights.h"
@@ -15,7 +14,6 @@
 #include "html/text_normalization.h"
 #include "layout/boxes/container_flowable.h"
 #include "layout/boxes/positioned_flowables.h"
-#include "layout/boxes/spacer_flowable.h"
 #include "layout/boxes/tagged_group_flowable.h"
 #include "layout/flex/flex_flowable.h"
 
@@ -31,7 +29,6 @@ CssCellStyle CssCellStyle::of(const ComputedStyle& style) {
   out.containing_block = style.position != style::PositionMode::Static || !style.transform.empty();
   out.visible = style.visibility == style::VisibilityMode::Visible;
   out.width = style.width;
-  out.white_space = style.white_space;
   return out;
 }
 
@@ -138,26 +135,12 @@ flowable::FlexItem positioned_item(std::vector<flowable::FlowableBox> flowables,
   return item;
 }
 
-// The room of a column the row holds no cell in: nothing drawn, as wide as the column's cells in other rows.
-// `grow` is how many columns' shares of the room left it takes.
-flowable::FlexItem empty_column_item(const CssColumnGrid::Room& room, float grow) {
-  static const auto kNothing = std::make_shared<const flowable::Spacer>(Pt{});
-  flowable::FlexItem item;
-  item.flowable = kNothing;
-  item.basis = room.basis;
-  item.grow = grow;
-  item.shrink = 0.0f;
-  item.main_sizes.min = flowable::LengthSpec::Points(Pt{});
-  return item;
-}
-
 }  // namespace
 
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<CssRowCell> cells,
                                                                    const ComputedStyle& parent_style, WalkState& state,
                                                                    const WalkContext& context,
                                                                    const std::vector<bool>& collapsed_columns,
-                                                                   const CssColumnGrid& grid,
                                                                    std::string_view cell_role,
                                                                    std::optional<uint32_t> table_id,
                                                                    LayoutItems before, LayoutItems after,
@@ -206,24 +189,14 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
 
   std::vector<flowable::FlexItem> items;
   items.reserve(cells.size());
-  size_t column = 0;  // in the structure: cells alone
-  const std::vector<size_t> grid_columns = grid_columns_of(cells);
-  size_t grid_column = grid_columns.back() + 1;  // past the row's own columns
-  for (size_t k = 0; k < cells.size(); ++k) {
-    CssRowCell& cell = cells[k];
+  size_t column = 0;
+  for (CssRowCell& cell : cells) {
     if (cell.positioned) {
       std::vector<flowable::FlowableBox> flowables = positioned_flowables(cell.node);
       if (!flowables.empty()) items.push_back(positioned_item(std::move(flowables), parent_style, cell_role));
-      // The last of positioned children standing in a column with no cell of this row holds its room empty.
-      const bool column_ends = k + 1 == cells.size() || grid_columns[k + 1] != grid_columns[k];
-      const std::optional<CssColumnGrid::Room> room = grid.room_of(grid_columns[k]);
-      if (column_ends && room && !any_collapsed) {
-        items.push_back(empty_column_item(*room, room->grows ? 1.0f : 0.0f));
-      }
       continue;
     }
     const size_t i = column++;
-    const std::optional<CssColumnGrid::Room> room = grid.room_of(grid_columns[k]);
     if (i < collapsed_columns.size() && collapsed_columns[i]) {
       // The positioned children standing in a dropped cell stay where it would have been.
       for (NodeId node : cell.positioned_after) {
@@ -283,53 +256,17 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
       box.table_part = std::move(part);
       item.flowable = light_box(std::move(box));
     }
-    if (any_collapsed) {
-      // Cells of collapsed columns are gone: the others keep their shares of the whole row.
-      item.basis = !generated && cell_style.width.kind() != flowable::LengthKind::Auto
-                       ? cell_style.width
-                       : flowable::LengthSpec::Percent(1.0f / static_cast<float>(n));
+    if (!generated && cell_style.width.kind() != flowable::LengthKind::Auto) {
+      item.basis = cell_style.width;
       item.grow = 0.0f;
-    } else if (room) {
-      item.basis = room->basis;
-      item.grow = room->grows ? 1.0f : 0.0f;
     } else {
-      // Past the grid (it counts every row's cells, so never): a share of the row as the row's own cells count.
       item.basis = flowable::LengthSpec::Percent(1.0f / static_cast<float>(n));
-      item.grow = 1.0f;
+      item.grow = any_collapsed ? 0.0f : 1.0f;
     }
     // A cell keeps its share of the row: it neither shrinks nor widens for its content.
     item.shrink = 0.0f;
     item.main_sizes.min = flowable::LengthSpec::Points(Pt{});
     items.push_back(std::move(item));
-  }
-  // The columns past the row's last cell, held by as few items as their rooms allow: a long first row over many
-  // short ones costs a few items per row, not one per column.
-  if (!any_collapsed && grid_column < grid.size()) {
-    size_t shares = 0;
-    float share = 0.0f;
-    Pt points{};
-    float percent = 0.0f;
-    for (; grid_column < grid.size(); ++grid_column) {
-      const std::optional<CssColumnGrid::Room> room = grid.room_of(grid_column);
-      if (!room) continue;
-      const flowable::LengthKind kind = room->basis.kind();
-      if (room->grows && kind == flowable::LengthKind::Percent) {
-        ++shares;
-        share = room->basis.factor();
-      } else if (!room->grows && kind == flowable::LengthKind::Points) {
-        points = points + room->basis.points();
-      } else if (!room->grows && kind == flowable::LengthKind::Percent) {
-        percent += room->basis.factor();
-      } else {
-        items.push_back(empty_column_item(*room, room->grows ? 1.0f : 0.0f));
-      }
-    }
-    if (shares > 0) {
-      items.push_back(empty_column_item(
-          {flowable::LengthSpec::Percent(share * static_cast<float>(shares)), true}, static_cast<float>(shares)));
-    }
-    if (points > Pt{}) items.push_back(empty_column_item({flowable::LengthSpec::Points(points)}, 0.0f));
-    if (percent > 0.0f) items.push_back(empty_column_item({flowable::LengthSpec::Percent(percent)}, 0.0f));
   }
 
   // Positioned children after the row's last cell stand at the row's end. In a table fitted to its content, whose
@@ -382,11 +319,21 @@ std::optional<flowable::FlowableBox> table_row_flowable_from_cells(std::vector<C
   return moved_by_relative_offsets(std::move(row), parent_style, state.directions.block, pagination);
 }
 
-std::vector<CssRowCell> row_cells(NodeId row, const ComputedStyle& row_style, PartStyles& styles, WalkState& state,
-                                  const WalkContext& context) {
+std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
+                                                   const ComputedStyle& row_style, PartStyles& styles,
+                                                   WalkState& state, const WalkContext& context,
+                                                   const std::vector<bool>& columns,
+                                                   std::optional<uint32_t> table_id,
+                                                   const std::shared_ptr<size_t>& table_width,
+                                                   std::string_view cell_role, bool table_fits_content) {
+  // The row's generated content: anonymous cells before and after its own.
+  LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
+  LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
   const DomTree& tree = *context.tree;
   std::vector<CssRowCell> cells;
   LooseRun loose;
+  // The cells see the row as their parent.
+  state.ancestors.push_back(row_info);
   for (NodeId child : tree.children(row)) {
     if (!tree.is_element(child)) {
       if (tree.kind(child) == NodeKind::Text) loose.add_text(child);
@@ -404,26 +351,10 @@ std::vector<CssRowCell> row_cells(NodeId row, const ComputedStyle& row_style, Pa
     }
   }
   loose.flush_into(cells, tree, row_style.white_space);
-  return cells;
-}
-
-std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
-                                                   const ComputedStyle& row_style, PartStyles& styles,
-                                                   WalkState& state, const WalkContext& context,
-                                                   const std::vector<bool>& columns, const CssColumnGrid& grid,
-                                                   std::optional<uint32_t> table_id,
-                                                   const std::shared_ptr<size_t>& table_width,
-                                                   std::string_view cell_role, bool table_fits_content) {
-  // The row's generated content: anonymous cells before and after its own.
-  LayoutItems before = generated_items(row_info, row_style, style::PseudoElement::Before, state, context);
-  LayoutItems after = generated_items(row_info, row_style, style::PseudoElement::After, state, context);
-  // The cells see the row as their parent.
-  state.ancestors.push_back(row_info);
-  std::vector<CssRowCell> cells = row_cells(row, row_style, styles, state, context);
   const CellStyleScope cell_styles(state, styles, row_style);
   std::optional<flowable::FlowableBox> out = table_row_flowable_from_cells(
-      std::move(cells), row_style, state, context, columns, grid, cell_role, table_id, std::move(before),
-      std::move(after), table_width, /*anonymous_row=*/false, table_fits_content);
+      std::move(cells), row_style, state, context, columns, cell_role, table_id, std::move(before), std::move(after),
+      table_width, /*anonymous_row=*/false, table_fits_content);
   state.ancestors.pop_back();
   return out;
 }

@@ -13,8 +13,6 @@
 
 namespace vellumdex::html {
 
-class CssColumnGrid;
-
 // What building a row reads of one cell's style. A row of many cells holds these, not the cells' whole styles.
 struct CssCellStyle {
   Pt font_size;
@@ -22,7 +20,6 @@ struct CssCellStyle {
   bool containing_block = false;  // positioned or transformed
   bool visible = true;
   flowable::LengthSpec width = flowable::LengthSpec::Auto();
-  style::WhiteSpaceMode white_space = style::WhiteSpaceMode::Normal;  // whether white space alone is content
 
   static CssCellStyle of(const style::ComputedStyle& style);
 };
@@ -79,39 +76,32 @@ class LooseRun {
   bool block_ = false;
 };
 
-// One row from its cells, with anonymous cells of generated items `before` and `after` them (none when empty),
-// laid out on the table's column `grid`: each cell (and each positioned child standing alone) in the next column,
-// a flex item of its column's room (a basis of 1/n of the row, n the columns holding cells, and grow 1; or the
-// width given to the column and grow 0); a row with fewer cells than the grid holds the room of the columns it
-// lacks empty, so that its cells stand where the other rows' do. Cells in collapsed columns are dropped (and no
-// cell grows then). The TR box takes its settings from `parent_style`, or, for an `anonymous_row`, only what it
-// inherits from it (an anonymous row draws no box of the table's own again); without a box the bare flex row is
-// returned. Each cell is tagged `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column
-// in that table as well, so that data cells name their column's header cell. With a `table_width`, the row's cell
-// count raises it, and the last cell's structure element spans up to its final value. Positioned children take no
-// room: each is placed where it stands, at the start of its column and the row's top (after the last of cells
-// sharing the row of a `table_fits_content`, at the end of that cell's content), drawn above the cells, its
-// content read in the row's last cell. A row of positioned children alone keeps them in a row and cell of the
-// structure each, spanning the table.
+// One row from its cells, with anonymous cells of generated items `before` and `after` them (none when empty):
+// each cell a flex item of basis 1/n (n counting dropped cells) and grow
+// 1, or its own width and grow 0; cells in collapsed columns are dropped (and no cell grows then). The TR box
+// takes its settings from `parent_style`, or, for an `anonymous_row`, only what it inherits from it (an anonymous
+// row draws no box of the table's own again); without a box the bare flex row is returned. Each cell is tagged
+// `cell_role` ("TD", or "TH" in a header group); with a `table_id`, by their column in that table as well, so that
+// data cells name their column's header cell. With a `table_width`, the row's cell count raises it, and the last
+// cell's structure element spans up to its final value. Positioned children take no room: each is placed where it
+// stands, at the end of the cells before it and the row's top (after the last of cells sharing the row of a
+// `table_fits_content`, at the end of that cell's content), drawn above the cells, its content read in the row's
+// last cell. A row of positioned children alone keeps them in a row and cell of the structure each, spanning the
+// table.
 std::optional<flowable::FlowableBox> table_row_flowable_from_cells(
     std::vector<CssRowCell> cells, const style::ComputedStyle& parent_style,
     WalkState& state, const WalkContext& context, const std::vector<bool>& collapsed_columns,
-    const CssColumnGrid& grid, std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt,
-    LayoutItems before = {}, LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr,
-    bool anonymous_row = false, bool table_fits_content = false);
+    std::string_view cell_role = "TD", std::optional<uint32_t> table_id = std::nullopt, LayoutItems before = {},
+    LayoutItems after = {}, std::shared_ptr<size_t> table_width = nullptr, bool anonymous_row = false,
+    bool table_fits_content = false);
 
-
-// The cells of a row element, in order: its cell elements, and anonymous cells around what stands in it that is
-// no cell. The ancestors end with the row.
-std::vector<CssRowCell> row_cells(NodeId row, const style::ComputedStyle& row_style, PartStyles& styles,
-                                  WalkState& state, const WalkContext& context);
 
 // The row of a row element: its cells, and anonymous cells around what stands in it that is no cell (its
 // generated content among them). The row's parts are styled through `styles`.
 std::optional<flowable::FlowableBox> row_from_node(NodeId row, const style::ElementInfo& row_info,
                                                    const style::ComputedStyle& row_style, PartStyles& styles,
                                                    WalkState& state, const WalkContext& context,
-                                                   const std::vector<bool>& columns, const CssColumnGrid& grid,
+                                                   const std::vector<bool>& columns,
                                                    std::optional<uint32_t> table_id,
                                                    const std::shared_ptr<size_t>& table_width,
                                                    std::string_view cell_role, bool table_fits_content);

@@ -5,7 +5,6 @@
 
 #include "html/block_container.h"
 #include "html/css_table_cells.h"
-#include "html/css_table_grid.h"
 #include "html/css_table_parts.h"
 #include "html/css_table_rows.h"
 #include "html/css_table_styles.h"
@@ -41,8 +40,6 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   const DomTree& tree = *context.tree;
   PartStyles styles(style);
   const std::vector<bool> columns = collapsed_column_flags(element, style, styles, state, context);
-  // The columns every row shares, counted over all rows first.
-  const CssColumnGrid grid = css_table_column_grid(element, style, styles, state, context);
   // The id by which data cells name the header cells of their column.
   const uint32_t table_id = state.table_ids ? state.table_ids->next() : flowable::process_table_id_counter().next();
   // The widest row's cell count, which every row's last cell spans up to in the structure.
@@ -61,9 +58,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
   auto flush_pending = [&] {
     if (pending.empty()) return;
     const CellStyleScope cell_styles(state, styles, style);
-    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, grid, "TD",
-                                                 table_id, {}, {}, table_width, /*anonymous_row=*/true,
-                                                 fits_content)) {
+    if (auto row = table_row_flowable_from_cells(std::move(pending), style, state, context, columns, "TD", table_id,
+                                                 {}, {}, table_width, /*anonymous_row=*/true, fits_content)) {
       body.push_back(in_body(std::move(*row)));
     }
     pending.clear();
@@ -157,9 +153,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           if (is_collapsed(child_style)) return;
           LayoutItems items = generated_items(child_info, child_style, kind, state, context);
           if (items.empty()) return;
-          if (auto f = table_row_flowable_from_cells({}, child_style, state, context, columns, grid, cell_role,
-                                                     table_id, std::move(items), {}, table_width,
-                                                     /*anonymous_row=*/true)) {
+          if (auto f = table_row_flowable_from_cells({}, child_style, state, context, columns, cell_role, table_id,
+                                                     std::move(items), {}, table_width, /*anonymous_row=*/true)) {
             rows.push_back(block_item_of(std::move(*f)));
           }
         };
@@ -178,7 +173,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           }
           const CellStyleScope cell_styles(state, styles, child_style);
           if (auto f = table_row_flowable_from_cells(std::move(group_cells), child_style, state, context, columns,
-                                                     grid, cell_role, table_id, {}, {}, table_width,
+                                                     cell_role, table_id, {}, {}, table_width,
                                                      /*anonymous_row=*/true, fits_content)) {
             rows.push_back(block_item_of(std::move(*f)));
           }
@@ -219,8 +214,8 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
           flush_group_cells();
           apply_counters(row_style, state);
           if (is_collapsed(child_style) || is_collapsed(row_style)) continue;
-          if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, grid, table_id,
-                                     table_width, cell_role, fits_content)) {
+          if (auto f = row_from_node(row, row_info, row_style, styles, state, context, columns, table_id, table_width,
+                                     cell_role, fits_content)) {
             rows.push_back(block_item_of(std::move(*f)));
           }
         }
@@ -249,7 +244,7 @@ LayoutItems table_container_flowables(NodeId element, const ComputedStyle& style
       }
       case DisplayMode::TableRow:
         if (is_collapsed(child_style)) break;
-        if (auto f = row_from_node(child, child_info, child_style, styles, state, context, columns, grid, table_id,
+        if (auto f = row_from_node(child, child_info, child_style, styles, state, context, columns, table_id,
                                    table_width, "TD", fits_content)) {
           body.push_back(in_body(std::move(*f)));
         }

@@ -3,8 +3,8 @@
 // the row groups (THead, TBody, TFoot) and the rows, each row a box with role TR around one flex row whose items
 // are the cells (TH or TD). Rows and other content outside a row group are tagged into a body element. Content of
 // the table that is no table part (its text, inline elements, blocks) stands in an anonymous cell: each run of
-// text and inline elements in it is one paragraph, as in any block. The rows share one grid of columns
-// (css_table_grid.h): the columns share the row width equally unless a cell gives one its width.
+// text and inline elements in it is one paragraph, as in any block. Cells share the row width equally unless
+// they have a width; columns serve only to drop collapsed columns.
 #include "html/story_items.h"
 
 namespace vellumdex::html {

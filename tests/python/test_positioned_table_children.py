@@ -1,8 +1,6 @@
 """Absolute and fixed children of tables made of display values, of their row groups and of their rows: no cell,
-placed where they stand. Without offsets a box stands at the end of the cells before it and the top of its row (or
-of the row after it, between rows); one standing alone among or after a row's cells stands in a column of its own,
-which takes no room while cells of the table hold content, so it stands where the next cell would start. With
-offsets it is placed in its containing block, the nearest
+no column, placed where they stand. Without offsets a box stands at the end of the cells before it and the top of
+its row (or of the row after it, between rows); with offsets it is placed in its containing block, the nearest
 positioned or transformed box around it (the row, the row group, the table or a box outside it), never a cell it
 was not in. It paints above the cells and its text is read in its row's last cell.
 
@@ -99,29 +97,6 @@ CASES = {
         "<div class=t><div class=g><div class=d>Alpha</div><div class=d>Beta</div>"
         "<i style='position:absolute'>Trail</i></div></div>",
         {"Alpha": (36.0, 36.1), "Beta": None, "Trail": (261.0, 36.1)}),
-    # The table's rows share one grid of columns: after the only cell of a short row, where the next cell starts;
-    # among cells, in a column of its own (the cell after it in the next), which positioned children standing
-    # together share; after cells holding nothing, in a column of its own as wide as theirs.
-    "after the only cell of a short row": (
-        "<div style='display:table;width:300pt'><div class=r><div class=d>cell01</div><div style='position:absolute'>"
-        "channel</div></div><div class=r><div class=d>cell02</div><div class=d>cell03</div></div></div>",
-        {"cell01": (36.0, 36.1), "channel": (186.0, 36.1), "cell02": (36.0, 50.4), "cell03": (186.0, 50.4)}),
-    "between cells, in a column of its own": (
-        "<div style='display:table;width:300pt'><div class=r><div class=d>cell01</div><span style='position:absolute'>"
-        "MIDABS</span><div class=d>cell02</div></div><div class=r><div class=d>cell03</div><div class=d>cell04</div>"
-        "<div class=d>cell05</div></div></div>",
-        {"cell01": (36.0, 36.1), "MIDABS": (136.0, 36.1), "cell02": (236.0, 36.1), "cell03": (36.0, 50.4),
-         "cell04": (136.0, 50.4), "cell05": (236.0, 50.4)}),
-    "two together among cells, in one column": (
-        "<div style='display:table;width:300pt'><div class=r><div class=d>cell01</div><span style='position:absolute'>"
-        "ABS1</span><span style='position:fixed;bottom:0;right:0'>FIXED</span><div class=d>cell02</div></div>"
-        "<div class=r><div class=d>cell03</div><div class=d>cell04</div><div class=d>cell05</div></div></div>",
-        {"cell01": (36.0, 36.1), "ABS1": (136.0, 36.1), "FIXED": (523.3, 791.4), "cell02": (236.0, 36.1),
-         "cell03": (36.0, 50.4), "cell04": (136.0, 50.4), "cell05": (236.0, 50.4)}),
-    "after an empty cell": (
-        "<div style='display:table;width:100%'><div class=d></div><span style='position:absolute'>northQ6Z</span>"
-        "</div>",
-        {"northQ6Z": (297.7, 36.1)}),
     "several among and after cells": (
         "<div class=t><div class=r><div class=d>Alpha</div><i style='position:absolute'>Mid</i><div class=d>Beta"
         "</div><i style='position:absolute'>Trail</i><i style='position:absolute;top:80px'>Low</i></div></div>",
@@ -276,15 +251,12 @@ def structure_rows(pdf, tmp_path):
     f"<div class=t>{HEAD}<div class=r><div style='position:fixed;bottom:0'>AX</div></div></div>",
     f"<div style='display:table'>{HEAD}<div class=r><div class=d>JAN</div>"
     "<div class=d style='padding-right:10px'>FEB</div><span style='position:absolute'>AX</span></div></div>",
-    # A short row: its last cell spans the columns it lacks, which the layout holds empty.
-    f"<div class=t>{HEAD}<div class=r><div class=d>JAN</div><span style='position:absolute'>AX</span></div>"
-    "<div class=r><div class=d>MAR</div><div class=d>APR</div></div></div>",
     # Loose content between rows stands in a row of its own, whose one cell spans the table's columns.
     f"<div class=t>{HEAD}<div class=r><div class=c>JAN</div><div class=c>FEB</div></div>"
     "<span style='position:relative;top:10px'>AX words</span><div class=r><div class=c>MAR</div>"
     "<div class=c>APR</div></div></div>",
 ], ids=["in a row", "in a row group", "in the table", "between rows", "beside loose text", "alone in a row",
-        "after the last cell", "after the only cell of a short row", "loose content between rows"])
+        "after the last cell", "loose content between rows"])
 def test_positioned_children_keep_the_table_structure_regular(tmp_path, html):
     """Rows hold cells alone, each row as wide as the table (a positioned child adds no cell to its row); the
     tagged file passes both validators (which find every text in the structure)."""

@@ -60,14 +60,6 @@ CASES = {
                                     "<div class='c'>FEB</div></div></div>",
                                     CHART_CSS % "absolute" + " .r{display:table-row} .axis{top:20px;left:100px}",
                                     {"JAN": (36.0, 36.1), "AX": (111.0, 51.1)}),
-    # The rows of a CSS table share one grid of columns: a row of fewer cells ends where its last cell's column
-    # ends.
-    "short row of a CSS table": (
-        "<div style='display:table;width:300pt'><div class=r><div class=d>cell01 cell02 cell03 cell04 cell05</div>"
-        "</div><div class=r><div class=e>cell06</div><div class=e>cell07</div><div class=e>cell08</div></div></div>",
-        ".r{display:table-row} .d{display:table-cell} .e{display:table-cell;width:100pt}",
-        {"cell01": (36.0, 36.1), "cell02": (75.7, 36.1), "cell03": (36.0, 50.4), "cell05": (36.0, 64.6),
-         "cell06": (36.0, 78.9), "cell07": (136.0, 78.9), "cell08": (236.0, 78.9)}),
     # A cell's width is its content's: its words wrap inside it, the next column starts after it.
     "cell of given width": ("<table><tr><td style='width:50pt'>alpha beta gamma</td><td>xylo</td></tr></table>", "",
                             {"alpha": (36.0, 36.1), "beta": (36.0, 50.4), "gamma": (36.0, 64.6),

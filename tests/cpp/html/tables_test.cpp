@@ -415,14 +415,9 @@ TEST(CssTable, RowsCellsGroupsAndCaptions) {
     body_rows.push_back(&body.child());
     EXPECT_EQ(part_of(*body_rows.back()).role, "TR");
   }
-  // Two cells around a text node form one row, the text an anonymous cell between them. The rows share the
-  // table's five columns: the room of the two this row lacks is held after its cells, so theirs match the others'.
+  // Two cells around a text node form one row, the text an anonymous cell between them.
   const FlexFlowable& anonymous = flex_of_row(*body_rows[0]);
-  ASSERT_EQ(anonymous.items.size(), 4u);
-  EXPECT_EQ(anonymous.items[0].basis, LengthSpec::Percent(0.2f));
-  EXPECT_EQ(anonymous.items[3].basis, LengthSpec::Percent(0.4f));
-  EXPECT_EQ(anonymous.items[3].grow, 2.0f);
-  EXPECT_FALSE(anonymous.items[3].flowable->shows_content());
+  EXPECT_EQ(anonymous.items.size(), 3u);
   const FlexFlowable& row = flex_of_row(*body_rows[1]);
   // A block child alone is a cell too; text of the row's own shares an anonymous one with the block beside it.
   ASSERT_EQ(row.items.size(), 5u);
