@@ -11,13 +11,11 @@ pdftotext -bbox. The engine sets an image's line as tall as the image where Chro
 it (2.2 pt), and its lines stand 0.8 pt lower: positions are held within 3 pt, the gaps between lines within
 0.5 pt."""
 import pathlib
-import re
-import subprocess
 
 import pytest
 
 from _vellumdex import PdfEngine
-from pdf_words import first_page_words
+from pdf_words import first_page_words, words_by_page
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PAGE = ("@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} p{margin:0} "
@@ -162,18 +160,6 @@ def test_pieces_stand_and_move_as_printed(name, tmp_path):
         assert words[word][1] == pytest.approx(y, abs=1.0), word
 
 
-def pages_of_words(pdf, tmp_path):
-    """{word: (page, y_min)} of every page."""
-    path = tmp_path / "pages.pdf"
-    path.write_bytes(pdf)
-    out = subprocess.run(["pdftotext", "-bbox", str(path), "-"], capture_output=True, check=True, text=True).stdout
-    places = {}
-    for page, text in enumerate(out.split("<page ")[1:], start=1):
-        for y, word in re.findall(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)<', text):
-            places.setdefault(word, (page, float(y)))
-    return places
-
-
 # A line whose tall box runs over two pages: a box beside it keeps its alignment in the parts. Chromium: at the
 # line's top on page 1 for `top`; on the baseline, beside the tall box's last line on page 2.
 @pytest.mark.parametrize("align", ["top", "baseline"])
@@ -181,9 +167,9 @@ def test_a_box_beside_a_line_cut_over_pages_keeps_its_alignment(align, tmp_path)
     lines = "".join(f"<div>line{i}</div>" for i in range(80))
     html = (f"<div><span style='display:inline-block;vertical-align:{align}'>TOPWORD</span> "
             f"<span style='display:inline-block;width:100px'>{lines}</span></div>")
-    places = pages_of_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE), tmp_path)
+    places, _ = words_by_page(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE))
     if align == "top":
-        assert places["TOPWORD"][0] == 1 and places["TOPWORD"][1] == pytest.approx(36, abs=3)
+        assert places["TOPWORD"][0] == 1 and places["TOPWORD"][2] == pytest.approx(36, abs=3)
     else:
         assert places["TOPWORD"][0] == places["line79"][0] == 2
-        assert places["TOPWORD"][1] == pytest.approx(places["line79"][1], abs=1)
+        assert places["TOPWORD"][2] == pytest.approx(places["line79"][2], abs=1)
