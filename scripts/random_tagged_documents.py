@@ -1170,7 +1170,7 @@ class DocumentMaker:
         return self.r.choices(kinds, weights)[0]()
 
     # name: share of blocks. Roads added after earlier seeds' documents were settled (see __init__).
-    LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012}
+    LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012, "breaks_and_spans_met": 0.012}
 
     def later_road(self):
         """One of the later roads, drawn from their own stream (a favoured one taken FAVOUR_WEIGHT times as
@@ -1186,6 +1186,47 @@ class DocumentMaker:
                     self.r = main
             roll -= share
         return None
+
+    # Where word breaking, spanning cells, narrow columns and rows over pages meet in one box: word-break and
+    # overflow-wrap set on a box and on what is inside it, in either order (a wrapping pre's code, a paragraph, a
+    # cell, a span); cells spanning columns of given widths in either row order; fixed tables whose given widths leave
+    # a column none, with long words; an inline-block of vertical-align top or baseline beside a box that may run over
+    # pages; a table of a given width narrower than its content in a cell of given width.
+    def breaks_and_spans_met(self):
+        long_word = self.r.choice(WORDS) * self.r.randint(3, 9) + str(self.r.randint(1, 99))
+        outer = self.r.choice(["overflow-wrap:break-word", "word-wrap:break-word", "overflow-wrap:anywhere",
+                               "word-break:break-all", ""])
+        inner = self.r.choice(["word-break:normal", "word-break:keep-all", "overflow-wrap:normal",
+                               "word-break:keep-all;overflow-wrap:break-word",
+                               "overflow-wrap:break-word;word-break:keep-all", ""])
+        width = self.r.randint(60, 300)
+        cells = " ".join(f"<td>{self.words(1, 3)}</td>" for _ in range(self.r.randint(1, 3)))
+        span = (f'<tr><td colspan="2">{self.words(2, 6)} {long_word}</td><td>{self.words(1, 2)}</td></tr>')
+        given = (f'<tr><td style="width:{self.r.randint(20, 200)}px">{self.words(1, 3)}</td>'
+                 f'<td style="width:{self.r.choice(["50px", "25%", "auto"])}">{self.words(1, 3)}</td>'
+                 f'<td>{self.words(1, 2)}</td></tr>')
+        tall = "".join(f"<div>{self.words(1, 2)}</div>" for _ in range(self.r.choice([3, 12, 70])))
+        # Tables carry a row of header cells, as tagged documents' tables do.
+        def head(n):
+            return "<tr>" + "".join(f"<th>{self.words(1, 1)}</th>" for _ in range(n)) + "</tr>"
+
+        pieces = [
+            f'<div style="{outer};width:{width}pt"><pre style="white-space:pre-wrap;margin:0">'
+            f'<code style="{inner}">{self.words(1, 3)} {long_word}</code></pre></div>',
+            f'<div style="{outer};width:{width}pt"><p style="{inner}">{self.words(2, 6)} {long_word}</p></div>',
+            f'<p style="width:{width}pt"><span style="{outer}">{long_word}</span> {self.words(1, 4)}</p>',
+            f'<table style="{outer}">{head(3)}{span if self.r.random() < 0.5 else given}'
+            f'{given if self.r.random() < 0.5 else span}<tr>{cells}</tr></table>',
+            f'<table style="table-layout:fixed;width:{width}pt">{head(3)}<tr><td style="width:{width * 2 // 3}pt">'
+            f'{self.words(1, 2)}</td><td style="{inner}">{long_word} {self.words(1, 2)}</td>'
+            f'<td style="width:{width // 2}pt">{self.words(1, 2)}</td></tr><tr>{cells}</tr></table>',
+            f'<div><span style="display:inline-block;vertical-align:{self.r.choice(["top", "baseline", "middle"])}">'
+            f'{self.words(1, 2)}</span> <span style="display:inline-block;width:{width}px">{tall}</span></div>',
+            f'<table>{head(2)}<tr><td>{self.words(1, 2)}</td><td style="width:50px"><table style="width:{width}pt">'
+            f'{head(2)}<tr><td>{self.words(1, 2)}</td><td>{long_word}</td></tr></table></td></tr></table>',
+        ]
+        self.r.shuffle(pieces)
+        return "".join(pieces[:self.r.randint(1, 4)])
 
     # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
     # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
@@ -1984,7 +2025,7 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces",
               "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
               "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
-              "carried_positioned", "clipped_table_rows", "fixed_table")
+              "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met")
 FAVOUR_WEIGHT = 4
 
 
@@ -2024,7 +2065,7 @@ ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent",
              "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
              "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
-             "css_table_over_pages", "placement_tables")
+             "css_table_over_pages", "placement_tables", "breaks_and_spans_met")
 
 
 def image_data_uri():
