@@ -270,27 +270,28 @@ class Chromium:
 def chromium_scale(pdf):
     """How much Chromium shrank the page to fit its content (1.0: not at all). Its page starts with the device
     transform, clips to the page area and scales the content from the area's corner; a picture drawn first has a
-    transform of its own, flipped and elsewhere."""
+    transform of its own, flipped and elsewhere, and a background may be clipped first, so the scale is the first
+    even one set at the corner of any clip before it."""
     try:
         import pikepdf
     except ImportError:
         return 1.0
     try:
         with pikepdf.open(pdf) as document:
-            device, corner = None, None
+            device, corners = None, []
             for instruction in pikepdf.parse_content_stream(document.pages[0]):
                 operator = str(instruction.operator)
                 if operator not in ("re", "cm"):
                     continue
                 operands = [float(v) for v in instruction.operands]
-                if operator == "re" and corner is None and len(operands) == 4:
-                    corner = operands[:2]
+                if operator == "re" and len(operands) == 4:
+                    corners.append(operands[:2])
                 elif operator == "cm" and len(operands) == 6:
                     a, b, c, d, e, f = operands
                     if device is None:
                         device = a
-                    elif (corner and a > 0 and abs(a - d) < 1e-6 and b == 0 and c == 0
-                          and abs(e - corner[0]) < 1e-3 and abs(f - corner[1]) < 1e-3):
+                    elif (a > 0 and abs(a - d) < 1e-6 and b == 0 and c == 0
+                          and any(abs(e - x) < 1e-3 and abs(f - y) < 1e-3 for x, y in corners)):
                         return device * a / CHROMIUM_PX
     except Exception:
         pass
