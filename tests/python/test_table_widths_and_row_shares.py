@@ -268,6 +268,12 @@ CASES = {
     "a fixed table's percentages past what its lengths leave": (FIXED.format(
         "<td style='width:150pt'>Wide</td><td style='width:50%'>Half</td><td style='width:25%'>Quarter</td>"
         "<td>Rest</td>"), "", {"Half": (186.0, None), "Quarter": (219.3, None), "Rest": (236.0, None)}),
+    # A table of given width nested in a table of 100% holds its column at least that wide while the line has room:
+    # the percentage beside takes what it leaves.
+    "a percentage beside a table nested in one of 100%": (
+        "<table style='width:400pt'><tr><td style='width:50%'>Cc</td><td style='width:50%'><table style='width:100%'>"
+        "<tr><td style='width:40pt'><table style='width:250pt'><tr><td>x</td></tr></table></td>"
+        "<td style='width:1000px'>Dd</td></tr></table></td></tr></table>", "", {"Cc": (36.0, None), "Dd": (419.1, None)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
