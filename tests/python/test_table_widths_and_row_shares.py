@@ -19,6 +19,7 @@ TEN_LINES = "Arow" + "".join(f"<br>l{i}" for i in range(2, 11))
 INDEX = "<table style='width:100%' class='indextable'><tr>{}</tr></table>"
 LIST = "<td style='width:33%;vertical-align:top'><ul><li>{}</li></ul></td>"
 INDEX_CSS = "table.indextable ul{margin-top:0;margin-bottom:0;list-style-type:none;padding-left:0}"
+FIXED = "<table style='table-layout:fixed;width:200pt'><tr>{}</tr></table>"
 FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><td>Born</td><td>Place</td>"
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
@@ -248,6 +249,31 @@ CASES = {
         "<table><tr><td style='width:80%'></td><td style='width:50%'></td></tr><td></td><td>"
         "<table style='width:300pt'><td><div style='width:300pt'></div></td><td>saltQ5Z</td></table></td></table>",
         "@page{size:1040pt 600pt}", {"saltQ5Z": (957.3, None)}),
+    # A table of fixed layout wider than its given widths, with no column left without one, widens the columns
+    # given lengths in proportion to them (a 1px column as much as a 25% one beside it gets nothing); when those
+    # add up to nothing, the columns given percentages in proportion to theirs. Lengths hold first: percentages
+    # share what they leave, cut in proportion, and the column without a width takes what is left.
+    "a fixed table widening its length columns": (FIXED.format(
+        "<td style='width:20pt'>Lone</td><td style='width:40pt'>Ltwo</td><td style='width:10%'>Lpct</td>"), "",
+        {"Ltwo": (96.0, None), "Lpct": (216.0, None)}),
+    "a fixed table widening its percentage columns": (FIXED.format(
+        "<td style='width:20%'>Pone</td><td style='width:40%'>Ptwo</td><td style='width:10%'>Pthree</td>"), "",
+        {"Ptwo": (93.1, None), "Pthree": (207.4, None)}),
+    "a fixed table's percentages beside lengths of nothing": (FIXED.format(
+        "<td style='width:0'>Zero</td><td style='width:10%'>Ten</td><td style='width:30%'>Thirty</td>"), "",
+        {"Ten": (36.0, None), "Thirty": (86.0, None)}),
+    "a fixed table's spans of a percentage and of 1px": (FIXED.format(
+        "<td colspan='2' style='width:25%'>Sone</td><td colspan='2' style='width:1px'>Stwo</td></tr>"
+        "<tr><td></td><td></td><td></td><td>Cfour"), "", {"Stwo": (86.0, None), "Cfour": (161.0, None)}),
+    "a fixed table's percentages past what its lengths leave": (FIXED.format(
+        "<td style='width:150pt'>Wide</td><td style='width:50%'>Half</td><td style='width:25%'>Quarter</td>"
+        "<td>Rest</td>"), "", {"Half": (186.0, None), "Quarter": (219.3, None), "Rest": (236.0, None)}),
+    # A table of given width nested in a table of 100% holds its column at least that wide while the line has room:
+    # the percentage beside takes what it leaves.
+    "a percentage beside a table nested in one of 100%": (
+        "<table style='width:400pt'><tr><td style='width:50%'>Cc</td><td style='width:50%'><table style='width:100%'>"
+        "<tr><td style='width:40pt'><table style='width:250pt'><tr><td>x</td></tr></table></td>"
+        "<td style='width:1000px'>Dd</td></tr></table></td></tr></table>", "", {"Cc": (36.0, None), "Dd": (419.1, None)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),

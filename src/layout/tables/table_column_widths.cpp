@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "core/utf8.h"
@@ -31,6 +32,8 @@ using table_widths::saturate;
 // What one column asks for, gathered from its cells and its column element.
 struct ColumnAsk {
   int64_t least = 0;         // what its content cannot give up: its longest words, pictures and fixed widths
+  int64_t hard = 0;          // what its content asks at least, the widths given to boxes and tables inside content
+                             // of a percentage width counted: between `least` and `low`
   int64_t low = 0;           // its narrowest fair width: its content wrapped in the column's fair share, at least
                              // `least`, raised to the widths given
   int64_t high = 0;          // its widest: its content on one line, raised to the widths given
@@ -111,6 +114,7 @@ struct CellMeasure {
   int64_t low = 0;
   int64_t high = 0;
   int64_t least = 0;  // the content's min-content width with the edges: at most low
+  int64_t hard = 0;   // the same with the widths given inside content of a percentage width: between least and low
 };
 
 // Who takes the room a table's columns leave when each has its widest, and by what weight: the first rule that
@@ -192,6 +196,7 @@ class AutoWidths {
       }
       Pt cmin, cmax;
       std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
+      std::optional<Pt> chard;   // between them: what the content asks at least with the widths given inside it
       if (cell.content && intrinsic_) {
         // Measured as a box measures its children: a percentage width counts as auto. Content of a percentage
         // width gives way to the cell down to what it keeps.
@@ -199,6 +204,7 @@ class AutoWidths {
         cmin = w ? w->min_content : Pt{};
         cmax = w ? w->max_content : Pt{};
         if (!cell.content->intrinsic_widths()) cleast = pt_min(kept_width(*cell.content), cmin);
+        chard = cmin;
       } else if (cell.content) {
         // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
         // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
@@ -211,17 +217,25 @@ class AutoWidths {
         // Content of a percentage width (a table of width 100%) still has words no column can make narrower, though
         // the widths given inside it give way with it.
         const Pt least = w ? w->min_content : kept_width(*cell.content);
+        // Such content asks, while the line has room, for the widths given inside it too (a table of 250pt in a
+        // cell of a table of 100% keeps its column at least that wide beside a percentage).
+        Pt hard = least;
+        if (!w) {
+          const std::optional<IntrinsicWidths> asked = cell.content->contribution_widths();
+          if (asked) hard = pt_max(hard, asked->min_content);
+        }
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
         const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
         // A cell given a length wraps its content in that length: it asks for no more than its content's least
         // (a picture wider than the length), and the room left goes to the columns of auto width.
         const bool length_given = m.given > 0 && !m.given_percent;
-        cmin = length_given ? least : pt_max(pt_min(one_line, wrapped), least);
+        cmin = length_given ? hard : pt_max(pt_min(one_line, wrapped), hard);
         // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
         // the content's one-line width is the cell's widest. Only content that cannot tell its own widths (a
         // percentage of the cell) asks for the share it was laid out in.
         cmax = pt_max(w ? one_line : wrapped, cmin);
         cleast = least;
+        chard = hard;
       } else {
         cmax = cell.max_line_width();
         cmin = cell.no_wrap ? cmax : cell.narrowest_text_width();
@@ -230,6 +244,9 @@ class AutoWidths {
       m.high = saturate(static_cast<__int128>(cmax.to_millis()) + extra.to_millis());
       m.least = cleast ? std::min(m.low, saturate(static_cast<__int128>(cleast->to_millis()) + extra.to_millis()))
                        : m.low;
+      m.hard = chard ? std::clamp(saturate(static_cast<__int128>(chard->to_millis()) + extra.to_millis()), m.least,
+                                  m.low)
+                     : m.low;
       out.push_back(m);
       cur += m.span;
     }
@@ -249,6 +266,7 @@ class AutoWidths {
     if (m.given > 0 && !m.given_percent) c.cell_length = std::max(c.cell_length, m.given);
     c.fraction = std::max(c.fraction, m.fraction);
     c.least = std::max(c.least, m.least);
+    c.hard = std::max(c.hard, m.hard);
     c.low = std::max(c.low, m.low);
     c.high = std::max(c.high, m.high);
   }
@@ -260,6 +278,7 @@ class AutoWidths {
                      [](const CellMeasure& a, const CellMeasure& b) { return a.span < b.span; });
     for (const CellMeasure& m : spanning_) {
       spread_least(&ColumnAsk::least, m.cur, m.span, m.least);
+      spread_least(&ColumnAsk::hard, m.cur, m.span, m.hard);
       spread_least(&ColumnAsk::low, m.cur, m.span, m.low);
       spread_widest(m.cur, m.span, m.high);
       if (m.given > 0) add_spanning(cols_, &ColumnAsk::given, m.cur, m.span, m.given);
@@ -434,11 +453,12 @@ class AutoWidths {
         c.high = std::max(c.high, c.given);
       }
       c.least = std::min(c.least, c.low);
+      c.hard = std::clamp(c.hard, c.least, c.low);
       c.has_percent = c.percent > 0;
       if (c.has_percent) {
         c.percent = std::min(c.percent, whole);
         whole -= c.percent;
-        c.low = c.high = std::max(c.least, c.percent);
+        c.low = c.high = std::max(c.hard, c.percent);
       }
     }
   }
@@ -481,31 +501,36 @@ class AutoWidths {
 
   // The columns' low widths do not fit. They may hold more than their content's least widths: a width given as a
   // length, a block in a cell at the width it wraps to in the column's fair share, a percentage of the table. Such
-  // a column gives up as much of that as the others need, in proportion to what it holds above its content's
-  // least and never below that, so a table whose words fit the line is not pushed past it (three cells of 300px
+  // a column gives up as much of that as the others need, in proportion to what it holds above what its content
+  // asks and never below that, so a table whose words fit the line is not pushed past it (three cells of 300px
   // each share a line of 523pt). Widths given as lengths give way first, while the others still fit (a 150pt cell
-  // beside one of 90% takes what the 90% leaves); then all columns give way together.
+  // beside one of 90% takes what the 90% leaves); then all columns give way together down to what their content
+  // asks (a percentage beside a table of 250pt nested in one of 100% takes what that table leaves); last, the
+  // widths given inside content of a percentage width give way too, down to its words.
   void give_way_to_the_line(Millis& out, int64_t a, int64_t tmin) const {
     const Millis low = list(&ColumnAsk::low);
+    const Millis hard = list(&ColumnAsk::hard);
     const Millis least = list(&ColumnAsk::least);
     Millis lengths_given_up = low;
     for (size_t i = 0; i < n_; ++i) {
       const ColumnAsk& c = cols_[i];
       const int64_t length = std::max(c.cell_length, c.hint_length);
-      if (!c.has_percent && length > 0 && length >= c.given) lengths_given_up[i] = c.least;
+      if (!c.has_percent && length > 0 && length >= c.given) lengths_given_up[i] = c.hard;
     }
-    const int64_t tmid = table_widths::sum_of(lengths_given_up);
-    if (tmid < a && tmid < tmin) {
-      share_between(out, lengths_given_up, low, static_cast<__int128>(a) - tmid, static_cast<__int128>(tmin) - tmid);
-      return;
+    // Each step from the widest of these to the narrowest; the line lies between two of them or below the last.
+    const Millis* steps[] = {&low, &lengths_given_up, &hard, &least};
+    int64_t above = tmin;
+    for (size_t k = 1; k < std::size(steps); ++k) {
+      const int64_t total = table_widths::sum_of(*steps[k]);
+      if (total >= above) continue;  // no narrower than the step before: nothing to give way to here
+      if (total < a) {
+        share_between(out, *steps[k], *steps[k - 1], static_cast<__int128>(a) - total,
+                      static_cast<__int128>(above) - total);
+        return;
+      }
+      above = total;
     }
-    const int64_t tleast = table_widths::sum_of(least);
-    if (tleast >= a || tleast >= tmid) {
-      out = tleast >= tmid ? lengths_given_up : least;
-      return;
-    }
-    share_between(out, least, lengths_given_up, static_cast<__int128>(a) - tleast,
-                  static_cast<__int128>(tmid) - tleast);
+    out = least;
   }
 
   // A column's kind while cells are still being added, for who takes what a spanning cell needs past it.

@@ -17,22 +17,25 @@ namespace {
 using table_widths::Millis;
 using table_widths::saturate;
 
-// The widths given to the columns, and which columns were given one (a width of 0 counts), percentages resolved
-// against `reference`.
+// How a column was given its width: not at all, by a length, or by a percentage of the table's width.
+enum class GivenBy { None, Length, Percent };
+
+// The widths given to the columns and how each was given one (a width of 0 counts), percentages resolved against
+// `reference`.
 struct GivenColumns {
   Millis widths;
-  std::vector<bool> given;
+  std::vector<GivenBy> by;
   size_t count = 0;  // columns given a width
 };
 
 // A column element's width holds its column; a cell of the first row gives its width to the columns it spans that
 // have none yet, in equal parts (what the column elements among them take first comes off).
 GivenColumns widths_given(const TableFlowableData& data, Pt reference, size_t n) {
-  GivenColumns out{Millis(n, 0), std::vector<bool>(n, false), 0};
+  GivenColumns out{Millis(n, 0), std::vector<GivenBy>(n, GivenBy::None), 0};
   for (size_t i = 0; i < n && i < data.column_width_hints.size(); ++i) {
     const auto& hint = data.column_width_hints[i];
     if (!hint) continue;
-    out.given[i] = true;
+    out.by[i] = hint->width.kind() == LengthKind::Percent ? GivenBy::Percent : GivenBy::Length;
     out.widths[i] = std::max(
         out.widths[i],
         pt_max(hint->width.resolve_width(reference, hint->font_size, hint->root_font_size), Pt{}).to_millis());
@@ -59,7 +62,7 @@ GivenColumns widths_given(const TableFlowableData& data, Pt reference, size_t n)
         __int128 held = 0;
         std::vector<size_t> open;
         for (size_t j = cur; j < cur + span; ++j) {
-          if (out.given[j]) {
+          if (out.by[j] != GivenBy::None) {
             held += out.widths[j];
           } else {
             open.push_back(j);
@@ -71,7 +74,7 @@ GivenColumns widths_given(const TableFlowableData& data, Pt reference, size_t n)
           for (size_t k = 0; k < open.size(); ++k) {
             const size_t j = open[k];
             const int64_t share = saturate(rest / count + (static_cast<__int128>(k) < rest % count ? 1 : 0));
-            out.given[j] = true;
+            out.by[j] = cell.width->kind() == LengthKind::Percent ? GivenBy::Percent : GivenBy::Length;
             out.widths[j] = std::max(out.widths[j], share);
           }
         }
@@ -79,7 +82,79 @@ GivenColumns widths_given(const TableFlowableData& data, Pt reference, size_t n)
       cur += span;
     }
   }
-  for (const bool b : out.given) out.count += b;
+  for (const GivenBy b : out.by) out.count += b != GivenBy::None;
+  return out;
+}
+
+// `room` added to the columns `takes` marks, in proportion to `weight`, evenly when no taker weighs anything;
+// milli-points lost to truncation go one each to the leftmost takers.
+void add_in_proportion(Millis& out, const Millis& weight, const std::vector<bool>& takes, __int128 room) {
+  __int128 total = 0, count = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!takes[i]) continue;
+    total += weight[i];
+    ++count;
+  }
+  if (room <= 0 || count == 0) return;
+  __int128 given = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!takes[i]) continue;
+    const __int128 share = total > 0 ? static_cast<__int128>(weight[i]) * room / total : room / count;
+    out[i] = saturate(static_cast<__int128>(out[i]) + share);
+    given += share;
+  }
+  for (size_t i = 0; i < out.size() && given < room; ++i) {
+    if (!takes[i] || (total > 0 && weight[i] <= 0)) continue;
+    out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+    ++given;
+  }
+}
+
+std::vector<bool> columns_given_by(const GivenColumns& columns, GivenBy by) {
+  std::vector<bool> out(columns.by.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = columns.by[i] == by;
+  return out;
+}
+
+// The widths of the columns in a table `a` wide. Lengths hold first: they widen the table past `a` rather than
+// give way. Percentages take what the lengths leave, all of them cut in proportion when they ask for more. The
+// columns without a width share what is left evenly. With none, what is left widens the columns given lengths in
+// proportion to their widths; when those add up to nothing, the columns given percentages, in proportion to
+// theirs.
+Millis share_out_fixed(const GivenColumns& columns, int64_t a) {
+  const size_t n = columns.by.size();
+  Millis out(n, 0);
+  const std::vector<bool> lengths = columns_given_by(columns, GivenBy::Length);
+  const std::vector<bool> percents = columns_given_by(columns, GivenBy::Percent);
+  const std::vector<bool> autos = columns_given_by(columns, GivenBy::None);
+  __int128 length_sum = 0, percent_sum = 0;
+  size_t percent_count = 0, auto_count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (lengths[i]) {
+      out[i] = columns.widths[i];
+      length_sum += columns.widths[i];
+    }
+    percent_sum += percents[i] ? columns.widths[i] : 0;
+    percent_count += percents[i];
+    auto_count += autos[i];
+  }
+  __int128 room = std::max<__int128>(a - length_sum, 0);
+  if (percent_sum <= room) {
+    for (size_t i = 0; i < n; ++i) {
+      if (percents[i]) out[i] = columns.widths[i];
+    }
+    room -= percent_sum;
+  } else {
+    add_in_proportion(out, columns.widths, percents, room);
+    room = 0;
+  }
+  if (auto_count > 0) {
+    add_in_proportion(out, Millis(n, 0), autos, room);
+  } else if (length_sum > 0 || percent_count == 0) {
+    add_in_proportion(out, columns.widths, lengths, room);
+  } else {
+    add_in_proportion(out, columns.widths, percents, room);
+  }
   return out;
 }
 
@@ -91,29 +166,11 @@ std::vector<Pt> fixed_column_widths(const TableFlowableData& data, Pt avail_widt
   if (columns.count == 0) {
     table_widths::share_evenly(out, a);
   } else {
-    __int128 held = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (columns.given[i]) {
-        out[i] = columns.widths[i];
-        held += columns.widths[i];
-      }
-    }
-    // The room the given widths leave goes to the columns without one, or to all when every column has one.
-    if (held < a) {
-      const __int128 r = a - held;
-      const bool all = columns.count == n;
-      const auto count = static_cast<__int128>(all ? n : n - columns.count);
-      __int128 k = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (columns.given[i] != all) continue;
-        out[i] = saturate(static_cast<__int128>(out[i]) + r / count + (k < r % count ? 1 : 0));
-        ++k;
-      }
-    }
+    out = share_out_fixed(columns, a);
   }
   if (debug) {
     std::string flags = "[";
-    for (size_t i = 0; i < n; ++i) flags += std::string(i ? ", " : "") + (columns.given[i] ? "true" : "false");
+    for (size_t i = 0; i < n; ++i) flags += std::string(i ? ", " : "") + (columns.by[i] != GivenBy::None ? "true" : "false");
     flags += "]";
     table_debug_write("[table.debug.widths.fixed.end] data_ptr=" + table_debug_ptr(&data) +
                       " avail_milli=" + std::to_string(a) + " hinted=" + table_widths::list_text(columns.widths) +

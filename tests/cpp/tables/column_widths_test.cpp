@@ -139,8 +139,9 @@ TEST(ColumnWidths, FixedLayoutReadsHintsAndTheFirstRowOnly) {
               ElementsAre(pt(40), mpt(30'501), pt(30.5), mpt(98'999)));
   // Hinted widths beyond the available width stand; the others get 0.
   EXPECT_THAT(widths_of(t, 100, TableLayoutMode::Fixed, 4), ElementsAre(pt(40), mpt(30'501), pt(30.5), Pt{}));
-  // Every column hinted: the rest goes to them.
-  EXPECT_THAT(widths_of(t, 102, TableLayoutMode::Fixed, 3), ElementsAre(mpt(40'333), mpt(30'834), mpt(30'833)));
+  // Every column hinted: the rest goes to them in proportion to their widths (0.999 over 40|30.501|30.5 gives
+  // 395|301|301 milli-points, the two left over to the first two).
+  EXPECT_THAT(widths_of(t, 102, TableLayoutMode::Fixed, 3), ElementsAre(mpt(40'396), mpt(30'803), mpt(30'801)));
   // A hint of 0 still marks its column.
   TableFlowable zero({row({text_cell("x"), text_cell("y")})});
   zero = std::move(zero).with_column_width_hints({ColumnWidthHint{len(0)}});
