@@ -192,7 +192,7 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
   if (frame::inside_clipped_given_height() && frame_h > Pt{} && !oversized_ok && g_row < end && left > Pt{} &&
       !hold_back_header) {
     const size_t v = rows.first_visible_body_row(g_row, end);
-    if (v < end && !data->row_avoids_breaks(v) && !data->kept_run_cut_at(v) && !data->kept_run_cut_at(v + 1)) {
+    if (v < end && !data->row_avoids_breaks(v) && !data->row_in_kept_run(v)) {
       const uint32_t before = rows.visible_body_rows(row_start, v);
       const Pt height = left - run_height(v) - (before > 0 ? sv : Pt{});
       if (height > Pt{}) {
