@@ -51,6 +51,19 @@ TALL_AVOIDING = ("<tr style='break-inside:avoid'><td><p style='height:90pt'>B</p
                  "</tr><tr><td>D</td></tr><tr><td>E</td></tr>")
 THREE_BOXES = "".join(f"<p style='height:80pt'>{w}</p>" for w in "ABC")
 
+
+def lines(name, count):
+    return "<br>".join(f"{name}{i}" for i in range(count))
+
+
+def clipped_rows(c_row="<tr>"):
+    # A 240pt box that clips, from y 20: 180pt on the first page, 60pt on the second. Rows of 80, 60, 80 and 60pt:
+    # the third starts 40pt above the page's bottom edge.
+    return ("<p>Text</p><div style='overflow:hidden;height:240pt'><table>"
+            f"<tr><td>{lines('A', 4)}</td></tr><tr><td>{lines('B', 3)}</td></tr>{c_row}<td>{lines('C', 4)}</td></tr>"
+            f"<tr><td>{lines('D', 3)}</td></tr></table></div><p>After</p>")
+
+
 # (html, extra css, the sorted words of each page)
 PAGE_CASES = {
     # 240 pt of header: drawn once, ten lines on the first page and the rest above the body rows on the second;
@@ -81,6 +94,22 @@ PAGE_CASES = {
     "a table taller than a page after text": (
         f"<p>Text</p><table>{ROWS}</table>", "",
         [sorted(["Text"] + [f"R{i}" for i in range(9)]), ["R10", "R11", "R9"]]),
+    # In a box of given height that clips, the part on the next page is only as tall as the height leaves: a row
+    # moved on whole would push the rows after it past that part's bottom. The row is cut where the page ends (C0
+    # and C1 on the first page, C2, C3 and D0 in the 60pt part), as Chromium prints it; one that avoids breaks
+    # inside still moves, and its last line is clipped.
+    "a row in a box that clips, cut at the page's end": (
+        clipped_rows(), "", [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "C1", "Text"],
+                             ["After", "C2", "C3", "D0"]]),
+    "a row that avoids breaks in a box that clips": (
+        clipped_rows("<tr style='break-inside:avoid'>"), "",
+        [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "Text"], ["After", "C0", "C1", "C2"]]),
+    # A table kept whole by default is cut there too: moved on whole, its last rows would stand past the 40pt part
+    # on the second page (Chromium: R0 to R2 on the first page, R3 and R4 on the second).
+    "a table in a box that clips, cut at the page's end": (
+        "<p>Text</p><div style='overflow:hidden;height:220pt'>" + "".join(f"<p>P{i}</p>" for i in range(6))
+        + "<table>" + "".join(f"<tr><td>R{i}</td></tr>" for i in range(5)) + "</table><p>Tail</p></div><p>After</p>",
+        "", [sorted(["Text", "R0", "R1", "R2"] + [f"P{i}" for i in range(6)]), ["After", "R3", "R4"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

@@ -296,8 +296,12 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     }
     return false;
   };
+  // A table kept whole by default is cut where it stands inside a box of given height that clips its overflow, as
+  // its rows are there (see inside_clipped_given_height).
+  const bool clipped_height = (given && clips_y()) || frame::inside_clipped_given_height();
   auto split_child = [&](const Flowable& child, size_t i, Pt h) {
     const frame::ContentAboveScope above(content_before(i));
+    const frame::ClippedGivenHeightScope clipped(given && clips_y());
     return child.split(cw, h);
   };
 
@@ -357,7 +361,8 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     // taller than a page: there it breaks only where it must), or with this box when nothing did and it fits a
     // page. An empty frame's last resort splits it all the same, and so does a page that no content stands on
     // above it.
-    if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed() && content_before(i)) {
+    if (break_inside_avoids_page(p.break_inside) && !frame::oversized_first_part_allowed() && content_before(i) &&
+        !(p.avoid_only_when_fitting && clipped_height)) {
       if (page && ((walked && !p.avoid_only_when_fitting) || s.height <= *page)) {
         if (!walked) return std::nullopt;
         split_at = i;

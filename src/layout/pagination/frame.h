@@ -145,6 +145,25 @@ class ContentAboveScope {
 // whole: it can never be placed whole, or no content stands above it.
 bool row_cut_where_it_stands(Pt row_height);
 
+// True while a box of given height that clips its overflow asks its content for a split. The part of it on the next
+// page is as tall as its height leaves and no taller, so a table row moved on whole to keep it together would push
+// the rows after it past that part's bottom edge, where they are clipped away: there a row that does not fit what
+// is left is cut where it stands, as browsers print it.
+bool inside_clipped_given_height();
+
+// Sets inside_clipped_given_height on the calling thread for its lifetime when `clipped`, and leaves it as it is
+// otherwise: what stands inside such a box is inside it however deep.
+class ClippedGivenHeightScope {
+ public:
+  explicit ClippedGivenHeightScope(bool clipped);
+  ~ClippedGivenHeightScope();
+  ClippedGivenHeightScope(const ClippedGivenHeightScope&) = delete;
+  ClippedGivenHeightScope& operator=(const ClippedGivenHeightScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // True when `f`, whose whole height `wrapped_h` passes `room`, fits it once the bottom margins at its bottom edge
 // are truncated at the break: the break cuts them where the page ends, and what follows starts the next page.
 // False outside a frame's request for a split.

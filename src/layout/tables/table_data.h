@@ -177,6 +177,12 @@ struct TableFlowableData {
     if (it != kept_row_runs.end() && it->first < r && r < it->end) return *it;
     return std::nullopt;
   }
+  // Whether body row r stands in a kept run (a row group that avoids breaks inside), one row alone included.
+  bool row_in_kept_run(size_t r) const {
+    auto it = std::upper_bound(kept_row_runs.begin(), kept_row_runs.end(), r,
+                               [](size_t row, const KeptRowRun& run) { return row < run.end; });
+    return it != kept_row_runs.end() && it->first <= r;
+  }
   // Column index j is collapsed (indices past the list are not).
   bool column_collapsed(size_t j) const { return j < collapsed_columns.size() && collapsed_columns[j]; }
 

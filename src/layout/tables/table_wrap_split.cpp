@@ -187,6 +187,19 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
       }
     }
   }
+  // Inside a box of given height that clips its overflow, a row that does not fit what is left is cut where it
+  // stands (see inside_clipped_given_height), unless it or a row group around it avoids breaks inside.
+  if (frame::inside_clipped_given_height() && frame_h > Pt{} && !oversized_ok && g_row < end && left > Pt{} &&
+      !hold_back_header) {
+    const size_t v = rows.first_visible_body_row(g_row, end);
+    if (v < end && !data->row_avoids_breaks(v) && !data->row_in_kept_run(v)) {
+      const uint32_t before = rows.visible_body_rows(row_start, v);
+      const Pt height = left - run_height(v) - (before > 0 ? sv : Pt{});
+      if (height > Pt{}) {
+        if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge)) return parts;
+      }
+    }
+  }
   // No body row fits and no content stands above the table on this page: moving the table on would leave the page
   // blank, so its first row is cut here, as one taller than a page is.
   if (frame_h > Pt{} && !oversized_ok && !frame::content_above() && left > Pt{} && !hold_back_header &&
