@@ -52,6 +52,7 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
 
  private:
   Size marker_size(Pt avail_w) const;
+  std::optional<Pt> marker_width_as_drawn() const;
   Pt body_width(Pt avail_w, Pt marker_w) const;
   // How far below the item's top edge the marker is drawn.
   Pt marker_offset(Pt avail_w, Pt avail_h, Size m) const;
