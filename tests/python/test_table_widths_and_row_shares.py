@@ -374,6 +374,25 @@ def test_a_table_of_fixed_layout_and_a_percentage_keeps_its_words_in_a_box_sized
     assert words["harrowA"][1] == words["zephyrD"][1]  # one line
 
 
+@pytest.mark.parametrize("item", [
+    "<ul><li>channelQ</li></ul>",
+    "<ol><li>channelQ</li></ol>",
+    "<ul style='list-style-type:square;font-size:20pt'><li>channelQ</li></ul>",
+    "<li>channelQ</li>",
+    "<ul><li>channelQ</li><li>salt sluice</li></ul>",
+], ids=["disc", "decimal", "square at 20pt", "item outside a list", "two items"])
+def test_a_column_of_list_items_is_as_wide_as_their_markers_and_words_are_drawn(item, tmp_path):
+    # The space that ends a marker ("• ", "1. ") hangs where the marker is drawn, so it takes no room in the
+    # column's width either: the next column starts as close to the item's words as after a plain cell's.
+    html = (f"<table style='width:1px'><tr><td>{item}</td><td>NextQ</td></tr></table>"
+            "<table style='width:1px'><tr><td>channelP</td><td>NextP</td></tr></table>")
+    words = words_of(html, "td{padding:0 4pt}", tmp_path)
+    after_item = words["NextQ"][0] - words["channelQ"][2]
+    after_plain = words["NextP"][0] - words["channelP"][2]
+    assert abs(after_item - after_plain) < 0.1, (item, words["channelQ"], words["NextQ"])
+    assert words["channelQ"][0] > 36.0 + 4.0 + 4.0  # the marker and its gap stand before the words
+
+
 def test_a_row_taller_than_its_share_keeps_its_words_over_pages(tmp_path):
     """A percentage row whose content is taller than its share grows and splits; no word is lost."""
     lines = "".join(f"<p>line {i}</p>" for i in range(80))

@@ -109,12 +109,23 @@ FlowableBox ListItemFlowable::stretched_to(Pt avail_w, Pt outer_height) const {
   return stretched ? with_body(std::move(stretched), marker_shown) : nullptr;
 }
 
+// The width the marker takes beside the body when it has all the room it asks for: its line as drawn, so the
+// space that ends a "• " marker counts no more here than where it is drawn (it hangs at the line's end).
+std::optional<Pt> ListItemFlowable::marker_width_as_drawn() const {
+  return max_content_of(marker_width_memo.get([&]() -> std::optional<IntrinsicWidths> {
+    const std::optional<Pt> asked = marker->intrinsic_width();
+    if (!asked) return std::nullopt;
+    const Pt drawn = types::pt_min(*asked, marker_size(*asked).width);
+    return IntrinsicWidths{drawn, drawn};
+  }));
+}
+
 std::optional<IntrinsicWidths> ListItemFlowable::intrinsic_widths() const {
-  return beside_marker(marker->intrinsic_width(), gap, body->intrinsic_widths());
+  return beside_marker(marker_width_as_drawn(), gap, body->intrinsic_widths());
 }
 
 std::optional<IntrinsicWidths> ListItemFlowable::contribution_widths() const {
-  return beside_marker(marker->intrinsic_width(), gap, body->contribution_widths());
+  return beside_marker(marker_width_as_drawn(), gap, body->contribution_widths());
 }
 
 std::optional<Pt> ListItemFlowable::intrinsic_width() const { return max_content_of(intrinsic_widths()); }

@@ -5,6 +5,7 @@
 // long item splits in its body: the marker stays with the first part, and the parts after it keep the marker's
 // column empty.
 #include "layout/flowable.h"
+#include "layout/intrinsic_widths_memo.h"
 
 namespace vellumdex::flowable {
 
@@ -52,6 +53,9 @@ class ListItemFlowable final : public FlowableClone<ListItemFlowable> {
 
  private:
   Size marker_size(Pt avail_w) const;
+  std::optional<Pt> marker_width_as_drawn() const;
+  // The marker's width as drawn (both widths alike), measured once: it lays the marker out.
+  IntrinsicWidthsMemo marker_width_memo;
   Pt body_width(Pt avail_w, Pt marker_w) const;
   // How far below the item's top edge the marker is drawn.
   Pt marker_offset(Pt avail_w, Pt avail_h, Size m) const;
