@@ -230,6 +230,23 @@ CASES = {
     "a span over auto and a length": (
         spanned((300, "SpanAuto"), [(100, "Gone", ""), (50, "Htwo", " style='width:50px'")]), "",
         {"Htwo": (223.5, None)}),
+    # What a spanning cell's words cannot give up goes first to a column given a length, up to that length, as
+    # such a column gives way down to its content (20px here) in a table as narrow as it can be; then to the auto
+    # column beside; a column of 25% takes its share of the cell first.
+    "a span's least over a length and auto": (
+        spanned((135, "SpanLeast"), [(20, "", " style='width:100px'"), (60, "Jtwo", "")]), "", {"Jtwo": (92.25, None)}),
+    "a span's least past a length": (
+        spanned((300, "SpanPast"), [(20, "", " style='width:100px'"), (60, "Ktwo", "")]), "", {"Ktwo": (111.0, None)}),
+    "a span's least over a percentage": (
+        spanned((135, "SpanPct"), [(20, "", " style='width:25%'"), (60, "Ltwo", "")]), "", {"Ltwo": (61.3, None)}),
+    # The same in a table of 100% in a cell of a box sized by its content: the box is as wide as the span's words
+    # need beside the long words, and the last cell stands at the page's right edge.
+    "a span over a length in an absolute box": (
+        "<div style='position:absolute;right:0'><table><td><table style='width:100%'><tr><td></td>"
+        "<td colspan='2'>ferricferricferric</td></tr><td>lumenlumenlumenlumenlumenlumenlumen</td>"
+        "<td style='width:150px'></td></table></td><td>gantrygantrygantrygantrygantry</td>"
+        "<td>cobaltcobaltSpanEnd</td></table></div>", "",
+        {"ferricferricferric": (141.7, 36.1), "gantrygantrygantrygantrygantrycobaltcobaltSpanEnd": (235.3, 36.1)}),
     "a span in a table in a cell": (
         "<table style='width:1px'><tr><td>" + spanned((300, "SpanM"), [(200, "Mone", ""), (50, "Mtwo", "")], "")
         + "</td><td>Nafter</td></tr></table>", "td{vertical-align:top}", {"Mtwo": (216.0, None), "Nafter": (261.0, None)}),
