@@ -265,6 +265,12 @@ CASES = {
         "<table><tr><td style='width:80%'></td><td style='width:50%'></td></tr><td></td><td>"
         "<table style='width:300pt'><td><div style='width:300pt'></div></td><td>saltQ5Z</td></table></td></table>",
         "@page{size:1040pt 600pt}", {"saltQ5Z": (957.3, None)}),
+    # A cell with nothing in it holds no line: its row is as tall as its padding and borders, an empty row of
+    # header cells and a nested table of empty cells too.
+    "empty cells": ("<table><tr><td></td><td></td></tr><tr><td>Xrow</td></tr><tr><th></th></tr><tr><td>Yrow</td>"
+                    "</tr><tr><td><table><tr><td></td></tr></table></td></tr><tr><td>Zrow</td></tr></table>",
+                    "td,th{padding:3px;border:1px solid}",
+                    {"Xrow": (39.0, 45.1), "Yrow": (39.0, 71.4), "Zrow": (39.0, 103.6)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
