@@ -51,3 +51,18 @@ def test_each_part_of_a_split_box_is_clipped_as_the_whole_box(box, shown, hidden
         got_page, got_x, got_top = found[word]
         assert got_page == page and abs(got_x - x) <= 3 and abs(got_top - top) <= 3, (word, found[word])
     assert [w for w in hidden if w in found] == []
+
+
+def test_a_row_moved_on_leaves_the_whole_box_its_page_room():
+    # A row of one line too tall for what is left of the first page moves on whole; the box's first part still
+    # runs to that page's end, so the whole box is taller by the room left there and its clip shows more of each
+    # page (Chromium: words down to 482pt on the second page, not 439pt).
+    rows = "".join(f"<tr><td>w{i:02d}</td></tr>" for i in range(30))
+    box = ('<div style="clip-path:inset(0 0 70% 0)"><table><tr><td><div style="height:600pt"></div></td></tr>'
+           '<tr><td><span style="display:inline-block;height:300pt;width:10px"></span></td></tr>'
+           f"{rows}</table></div>")
+    found, pages = words_by_page(PdfEngine(font_dirs=FONTS).render_pdf(f"<html><body>{box}</body></html>", CSS))
+    assert pages == 2
+    for word, top in {"w00": 339, "w07": 440, "w09": 468}.items():
+        assert word in found and found[word][0] == 2 and abs(found[word][2] - top) <= 3, (word, found.get(word))
+    assert [w for w in ("w11", "w20", "w29") if w in found] == []

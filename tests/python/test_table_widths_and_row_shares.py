@@ -231,6 +231,23 @@ CASES = {
     "a span over auto and a length": (
         spanned((300, "SpanAuto"), [(100, "Gone", ""), (50, "Htwo", " style='width:50px'")]), "",
         {"Htwo": (223.5, None)}),
+    # What a spanning cell's words cannot give up goes first to a column given a length, up to that length, as
+    # such a column gives way down to its content (20px here) in a table as narrow as it can be; then to the auto
+    # column beside; a column of 25% takes its share of the cell first.
+    "a span's least over a length and auto": (
+        spanned((135, "SpanLeast"), [(20, "", " style='width:100px'"), (60, "Jtwo", "")]), "", {"Jtwo": (92.25, None)}),
+    "a span's least past a length": (
+        spanned((300, "SpanPast"), [(20, "", " style='width:100px'"), (60, "Ktwo", "")]), "", {"Ktwo": (111.0, None)}),
+    "a span's least over a percentage": (
+        spanned((135, "SpanPct"), [(20, "", " style='width:25%'"), (60, "Ltwo", "")]), "", {"Ltwo": (61.3, None)}),
+    # The same in a table of 100% in a cell of a box sized by its content: the box is as wide as the span's words
+    # need beside the long words, and the last cell stands at the page's right edge.
+    "a span over a length in an absolute box": (
+        "<div style='position:absolute;right:0'><table><td><table style='width:100%'><tr><td></td>"
+        "<td colspan='2'>ferricferricferric</td></tr><td>lumenlumenlumenlumenlumenlumenlumen</td>"
+        "<td style='width:150px'></td></table></td><td>gantrygantrygantrygantrygantry</td>"
+        "<td>cobaltcobaltSpanEnd</td></table></div>", "",
+        {"ferricferricferric": (141.7, 36.1), "gantrygantrygantrygantrygantrycobaltcobaltSpanEnd": (235.3, 36.1)}),
     "a span in a table in a cell": (
         "<table style='width:1px'><tr><td>" + spanned((300, "SpanM"), [(200, "Mone", ""), (50, "Mtwo", "")], "")
         + "</td><td>Nafter</td></tr></table>", "td{vertical-align:top}", {"Mtwo": (216.0, None), "Nafter": (261.0, None)}),
@@ -274,6 +291,12 @@ CASES = {
         "<table style='width:400pt'><tr><td style='width:50%'>Cc</td><td style='width:50%'><table style='width:100%'>"
         "<tr><td style='width:40pt'><table style='width:250pt'><tr><td>x</td></tr></table></td>"
         "<td style='width:1000px'>Dd</td></tr></table></td></tr></table>", "", {"Cc": (36.0, None), "Dd": (419.1, None)}),
+    # A cell with nothing in it holds no line: its row is as tall as its padding and borders, an empty row of
+    # header cells and a nested table of empty cells too.
+    "empty cells": ("<table><tr><td></td><td></td></tr><tr><td>Xrow</td></tr><tr><th></th></tr><tr><td>Yrow</td>"
+                    "</tr><tr><td><table><tr><td></td></tr></table></td></tr><tr><td>Zrow</td></tr></table>",
+                    "td,th{padding:3px;border:1px solid}",
+                    {"Xrow": (39.0, 45.1), "Yrow": (39.0, 71.4), "Zrow": (39.0, 103.6)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),

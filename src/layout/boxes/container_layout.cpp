@@ -467,11 +467,14 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   rest.border_width.top = LengthSpec::Points(Pt{});
   rest.padding.top = LengthSpec::Points(Pt{});
   rest.pagination_record.break_before = BreakAfter::Auto;
-  // Each part is clipped as the whole box: one met whole is as tall as laid out here, a part hands on the height
-  // of the whole it was cut from.
+  // Each part is clipped as the whole box: a part hands on the height of the whole it was cut from. One met whole
+  // is as tall as its parts stand, as a browser prints it: the first runs to the end of its page's room (where a
+  // row or line moved on leaves room below it), the rest as tall as it is laid out.
   if (clip_path) {
     const Pt whole_height =
-        whole_clip_height ? *whole_clip_height : cached_layout(avail_w, avail_h).border_box_height;
+        whole_clip_height ? *whole_clip_height
+                          : types::pt_max(avail_h - box.margin.top, Pt{}) +
+                                rest.cached_layout(avail_w, kUnboundedHeight).border_box_height;
     first.whole_clip_height = rest.whole_clip_height = whole_height;
   }
 

@@ -81,6 +81,8 @@ std::vector<LineLayout> cell_lines(const TableCell& cell, Pt limit) {
   std::unique_ptr<CharWidthMemo> chars;
   if (cell.preserve_spaces && !cell.no_wrap) chars = std::make_unique<CharWidthMemo>(ctx);
   std::vector<LineLayout> lines;
+  // A cell with no text holds no line: it is as tall as its padding and borders, as an empty block is.
+  if (cell.text.empty()) return lines;
   std::vector<std::string> texts;
   for (const CellTextWidths::HardLine& hard : widths->lines) {
     const std::string_view line_text = widths->line_text(hard);

@@ -277,7 +277,7 @@ class AutoWidths {
     std::stable_sort(spanning_.begin(), spanning_.end(),
                      [](const CellMeasure& a, const CellMeasure& b) { return a.span < b.span; });
     for (const CellMeasure& m : spanning_) {
-      spread_least(&ColumnAsk::least, m.cur, m.span, m.least);
+      spread_content_least(m.cur, m.span, m.least);
       spread_least(&ColumnAsk::hard, m.cur, m.span, m.hard);
       spread_least(&ColumnAsk::low, m.cur, m.span, m.low);
       spread_widest(m.cur, m.span, m.high);
@@ -555,8 +555,31 @@ class AutoWidths {
     takes = table_widths::span_takers(kinds);
   }
 
-  // What a spanning cell cannot be narrower than (`field`: its least or its narrowest fair width), spread over its
-  // columns when theirs add up to less (table_widths::spread_over_span).
+  // What a spanning cell's content cannot give up, spread over its columns' least when they add up to less: as a
+  // column given a length gives way down to its content's least, it counts at that and grows towards its length
+  // first (table_widths::spread_least_over_span).
+  void spread_content_least(size_t cur, size_t span, int64_t need) {
+    Millis own(span), widest(span);
+    std::vector<table_widths::SpanTaker> kinds(span);
+    std::vector<float> fractions(span, 0);
+    for (size_t k = 0; k < span; ++k) {
+      const ColumnAsk& c = cols_[cur + k];
+      kinds[k] = taker_of(c);
+      own[k] = c.least;
+      widest[k] = kinds[k] == table_widths::SpanTaker::Length ? c.cell_length
+                  : kinds[k] == table_widths::SpanTaker::Auto ? c.high
+                                                               : c.least;
+      if (kinds[k] == table_widths::SpanTaker::Percent) fractions[k] = c.fraction;
+    }
+    const Millis before = own;
+    table_widths::spread_least_over_span(own, widest, kinds, fractions, need);
+    for (size_t k = 0; k < span; ++k) {
+      if (own[k] > before[k]) cols_[cur + k].least = own[k];
+    }
+  }
+
+  // What a spanning cell cannot be narrower than at its narrowest fair width (`field`), spread over its columns
+  // when theirs add up to less (table_widths::spread_over_span).
   void spread_least(Field field, size_t cur, size_t span, int64_t need) {
     Millis own, widest;
     std::vector<bool> takes;

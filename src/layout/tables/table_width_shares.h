@@ -1,6 +1,7 @@
 #pragma once
 // Whole milli-point arithmetic the column-width measures share: exact sums and shares that saturate rather than
 // overflow, the spreading of a spanning cell over its columns and an even share.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -98,6 +99,64 @@ inline void spread_over_span(Millis& own, const Millis& widest, const std::vecto
     own[k] = saturate(static_cast<__int128>(own[k]) + 1);
     ++given;
   }
+}
+
+// Grows the entries `grows` marks from `own` towards `to` by `room` in all, in proportion to how far each lies below
+// its `to`, or each to its `to` when the room is more than they lack. Returns the room left. Milli-points lost to
+// truncation go one each to the leftmost that grow.
+inline __int128 grow_towards(Millis& own, const Millis& to, const std::vector<bool>& grows, __int128 room) {
+  const size_t n = own.size();
+  __int128 lack = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (grows[k] && to[k] > own[k]) lack += static_cast<__int128>(to[k]) - own[k];
+  }
+  if (lack <= 0) return room;
+  if (lack <= room) {
+    for (size_t k = 0; k < n; ++k) {
+      if (grows[k] && to[k] > own[k]) own[k] = to[k];
+    }
+    return room - lack;
+  }
+  __int128 given = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (!grows[k] || to[k] <= own[k]) continue;
+    const __int128 share = (static_cast<__int128>(to[k]) - own[k]) * room / lack;
+    own[k] = saturate(own[k] + share);
+    given += share;
+  }
+  for (size_t k = 0; k < n && given < room; ++k) {
+    if (!grows[k] || to[k] <= own[k]) continue;
+    own[k] = saturate(static_cast<__int128>(own[k]) + 1);
+    ++given;
+  }
+  return 0;
+}
+
+// What a cell spanning several columns cannot be narrower than, `need`, spread over columns that hold their own
+// least (`own`) as a table's width is shared out: columns given a percentage grow first towards that share of the
+// cell (`fractions`), then columns given a length towards it (`widest`), then the others towards their widest;
+// past all of these the takers of spread_over_span grow. A column given a length gives way down to its content's
+// least, so the cell's words must find their room in what the columns keep. Over a column of 20 given 100 and one
+// of auto width from 60 to 85, a cell of 135 gives 75|60; of 300, 100|200.
+inline void spread_least_over_span(Millis& own, const Millis& widest, const std::vector<SpanTaker>& kinds,
+                                   const std::vector<float>& fractions, int64_t need) {
+  const size_t n = own.size();
+  __int128 room = static_cast<__int128>(need) - sum_of(own);
+  if (room <= 0) return;
+  for (const SpanTaker stage : {SpanTaker::Percent, SpanTaker::Length, SpanTaker::Auto}) {
+    Millis to = own;
+    std::vector<bool> grows(n);
+    for (size_t k = 0; k < n; ++k) {
+      grows[k] = kinds[k] == stage;
+      if (!grows[k]) continue;
+      to[k] = stage == SpanTaker::Percent
+                  ? std::max(own[k], saturate(static_cast<__int128>(static_cast<double>(need) * fractions[k])))
+                  : std::max(own[k], widest[k]);
+    }
+    room = grow_towards(own, to, grows, room);
+    if (room <= 0) return;
+  }
+  spread_over_span(own, own, span_takers(kinds), need);
 }
 
 // `a` shared over the entries of `out`: a div n each, one more for the first a mod n.

@@ -46,9 +46,10 @@ TEST(TableCellText, LineBreakingCases) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"empty text", Mode::Collapse, "", 100, {""}},
-      {"empty text, preserve", Mode::Preserve, "", 100, {""}},
-      {"empty text, no-wrap", Mode::NoWrap, "", 100, {""}},
+      // An empty cell holds no line: it is as tall as its padding and borders.
+      {"empty text", Mode::Collapse, "", 100, {}},
+      {"empty text, preserve", Mode::Preserve, "", 100, {}},
+      {"empty text, no-wrap", Mode::NoWrap, "", 100, {}},
       {"trailing line feed", Mode::Collapse, "ab\n", 100, {"ab", ""}},
       {"runs of spaces and tabs collapse", Mode::Collapse, " \t ab \t\t cd  ", 100, {"ab cd"}},
       {"a hard line of spaces gives no line", Mode::Collapse, "ab\n   \ncd", 100, {"ab", "cd"}},
