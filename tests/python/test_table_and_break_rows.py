@@ -64,6 +64,15 @@ def clipped_rows(c_row="<tr>"):
             f"<tr><td>{lines('D', 3)}</td></tr></table></div><p>After</p>")
 
 
+def clip_path_rows(c_row="<tr>"):
+    # A box whose lower 70% is clipped, from y 20: rows of 80, 60 and 80pt (the third starts 40pt above the page's
+    # bottom edge), then fifteen of one line.
+    rows = "".join(f"<tr><td>R{i}</td></tr>" for i in range(15))
+    return ("<p>Text</p><div style='clip-path:inset(0 0 70% 0)'><table>"
+            f"<tr><td>{lines('A', 4)}</td></tr><tr><td>{lines('B', 3)}</td></tr>{c_row}<td>{lines('C', 4)}</td></tr>"
+            f"{rows}</table></div><p>After</p>")
+
+
 # (html, extra css, the sorted words of each page)
 PAGE_CASES = {
     # 240 pt of header: drawn once, ten lines on the first page and the rest above the body rows on the second;
@@ -110,6 +119,22 @@ PAGE_CASES = {
         "<p>Text</p><div style='overflow:hidden;height:220pt'>" + "".join(f"<p>P{i}</p>" for i in range(6))
         + "<table>" + "".join(f"<tr><td>R{i}</td></tr>" for i in range(5)) + "</table><p>Tail</p></div><p>After</p>",
         "", [sorted(["Text", "R0", "R1", "R2"] + [f"P{i}" for i in range(6)]), ["After", "R3", "R4"]]),
+    # A box with a clip path is clipped part by part as the whole box, so a row moved on whole pushes the rows after
+    # it into the share the clip hides on the next page: there too the row is cut where the page ends, as Chromium
+    # prints it (the lower 70% hidden: C1 on the first page and R6, R7 on the second are clipped away), and a row
+    # that avoids breaks inside still moves.
+    "a row in a box with a clip path, cut at the page's end": (
+        clip_path_rows(), "", [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "Text"],
+                               ["C2", "C3", "R0", "R1", "R2", "R3", "R4", "R5"],
+                               ["After", "R10", "R11", "R12", "R13", "R14", "R8", "R9"]]),
+    "a row that avoids breaks in a box with a clip path": (
+        clip_path_rows("<tr style='break-inside:avoid'>"), "",
+        [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "Text"], ["C0", "C1", "C2", "C3", "R0", "R1", "R2", "R3", "R4"],
+         ["After", "R10", "R11", "R12", "R13", "R14", "R6", "R7", "R8", "R9"]]),
+    "a table in a box with a clip path, cut at the page's end": (
+        "<p>Text</p><div style='clip-path:inset(0 0 30% 0)'>" + "".join(f"<p>P{i}</p>" for i in range(6))
+        + "<table>" + "".join(f"<tr><td>R{i}</td></tr>" for i in range(5)) + "</table><p>Tail</p></div><p>After</p>",
+        "", [sorted(["Text", "R0", "R1", "R2"] + [f"P{i}" for i in range(6)]), ["After", "R3", "R4", "Tail"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

@@ -296,12 +296,13 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
     }
     return false;
   };
-  // A table kept whole by default is cut where it stands inside a box of given height that clips its overflow, as
-  // its rows are there (see inside_clipped_given_height).
-  const bool clipped_height = (given && clips_y()) || frame::inside_clipped_given_height();
+  // A table kept whole by default is cut where it stands inside a box whose parts are clipped by its size (given
+  // height and clipped overflow, or a clip path), as its rows are there (see inside_box_clipped_by_parts).
+  const bool clipped_by_parts = (given && clips_y()) || clip_path.has_value();
+  const bool clipped_height = clipped_by_parts || frame::inside_box_clipped_by_parts();
   auto split_child = [&](const Flowable& child, size_t i, Pt h) {
     const frame::ContentAboveScope above(content_before(i));
-    const frame::ClippedGivenHeightScope clipped(given && clips_y());
+    const frame::ClippedByPartsScope clipped(clipped_by_parts);
     return child.split(cw, h);
   };
 

@@ -8,7 +8,7 @@ namespace {
 thread_local bool tls_oversized_first_part = false;
 thread_local std::optional<Pt> tls_frame_height;
 thread_local bool tls_content_above = true;
-thread_local bool tls_clipped_given_height = false;
+thread_local bool tls_clipped_by_parts = false;
 
 }  // namespace
 
@@ -33,12 +33,12 @@ ContentAboveScope::~ContentAboveScope() { tls_content_above = previous_; }
 
 bool content_above() { return tls_content_above; }
 
-ClippedGivenHeightScope::ClippedGivenHeightScope(bool clipped) : previous_(tls_clipped_given_height) {
-  tls_clipped_given_height = previous_ || clipped;
+ClippedByPartsScope::ClippedByPartsScope(bool clipped) : previous_(tls_clipped_by_parts) {
+  tls_clipped_by_parts = previous_ || clipped;
 }
-ClippedGivenHeightScope::~ClippedGivenHeightScope() { tls_clipped_given_height = previous_; }
+ClippedByPartsScope::~ClippedByPartsScope() { tls_clipped_by_parts = previous_; }
 
-bool inside_clipped_given_height() { return tls_clipped_given_height; }
+bool inside_box_clipped_by_parts() { return tls_clipped_by_parts; }
 
 bool row_cut_where_it_stands(Pt row_height) { return row_never_fits(row_height) || !tls_content_above; }
 

@@ -145,20 +145,21 @@ class ContentAboveScope {
 // whole: it can never be placed whole, or no content stands above it.
 bool row_cut_where_it_stands(Pt row_height);
 
-// True while a box of given height that clips its overflow asks its content for a split. The part of it on the next
-// page is as tall as its height leaves and no taller, so a table row moved on whole to keep it together would push
-// the rows after it past that part's bottom edge, where they are clipped away: there a row that does not fit what
-// is left is cut where it stands, as browsers print it.
-bool inside_clipped_given_height();
+// True while a box whose parts are clipped by its own size asks its content for a split: one of given height that
+// clips its overflow (the part on the next page is as tall as its height leaves and no taller), or one with a clip
+// path (each part is clipped as the whole box, and a share of that whole is hidden on every page). There a table row
+// moved on whole to keep it together would push the rows after it into what the clip hides, so a row that does not
+// fit what is left is cut where it stands, as browsers print it.
+bool inside_box_clipped_by_parts();
 
-// Sets inside_clipped_given_height on the calling thread for its lifetime when `clipped`, and leaves it as it is
+// Sets inside_box_clipped_by_parts on the calling thread for its lifetime when `clipped`, and leaves it as it is
 // otherwise: what stands inside such a box is inside it however deep.
-class ClippedGivenHeightScope {
+class ClippedByPartsScope {
  public:
-  explicit ClippedGivenHeightScope(bool clipped);
-  ~ClippedGivenHeightScope();
-  ClippedGivenHeightScope(const ClippedGivenHeightScope&) = delete;
-  ClippedGivenHeightScope& operator=(const ClippedGivenHeightScope&) = delete;
+  explicit ClippedByPartsScope(bool clipped);
+  ~ClippedByPartsScope();
+  ClippedByPartsScope(const ClippedByPartsScope&) = delete;
+  ClippedByPartsScope& operator=(const ClippedByPartsScope&) = delete;
 
  private:
   bool previous_;

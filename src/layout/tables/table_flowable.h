@@ -230,9 +230,11 @@ class TableFlowable final : public FlowableClone<TableFlowable> {
 
  private:
   // The split that cuts body row r across its cells at `height` (see cut_table_row); none when nothing of it
-  // fits above the cut or nothing is left below it.
+  // fits above the cut or nothing is left below it, and with `content_above_only` also when only a share of the
+  // row's height would stand above the cut (no line or box of a cell).
   std::optional<SplitParts> split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height,
-                                             std::optional<Pt> page_room = std::nullopt) const;
+                                             std::optional<Pt> page_room = std::nullopt,
+                                             bool content_above_only = false) const;
   // The data, copied first when another table shares it, with its caches emptied.
   TableFlowableData& data_for_change();
   // This table with the shares of its given height held as its rows' least heights (see fill_height), so that a
@@ -258,6 +260,9 @@ struct RowCut {
   // Every cell's content fits above the cut: the parts share the row's cells (head and tail stay empty), the
   // head read up to the cut height, the tail as shells below it.
   bool shared = false;
+  // Some cell's content (a line, a box or a part of one) stands above the cut, not only a share of the row's
+  // height.
+  bool content_above = false;
 };
 // Cuts `row` (standing at `position`, read through its part reading) so that every cell fits `height` above the
 // cut: a text cell at a line, a cell with content through the content's own split (whole below the cut when it

@@ -82,6 +82,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     if (const Flowable* content = content_of(cell)) {
       if (content->wrap(m.inner, kUnboundedHeight).height <= room) {
         progress = true;
+        cut.content_above = true;
       } else {
         whole = false;
       }
@@ -92,6 +93,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     if (fit == 0 && room > Pt{} && frame::oversized_first_part_allowed()) fit = 1;
     if (fit < lines->size()) whole = false;
     progress = progress || !text_of(cell).empty();
+    cut.content_above = cut.content_above || !text_of(cell).empty();
   });
   if (past_cap) return std::nullopt;
   if (whole) {
@@ -112,6 +114,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
 
   progress = false;
   tail_empty = true;
+  cut.content_above = false;
   cut.head.reserve(row.size());
   cut.tail.reserve(row.size());
   for (const TableCell& cell : row) {
@@ -146,6 +149,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       if (full <= room) {
         head.content = content->clone_box();
         progress = true;
+        cut.content_above = true;
         return;
       }
       if (room > Pt{}) {
@@ -158,6 +162,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
           head.content = std::move(parts->first);
           tail.content = std::move(parts->rest);
           progress = true;
+          cut.content_above = true;
           tail_empty = false;
           return;
         }
@@ -178,12 +183,14 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
         head.layout_cache = cell.layout_cache;
       }
       progress = progress || !text_of(cell).empty();
+      cut.content_above = cut.content_above || !text_of(cell).empty();
       return;
     }
     if (fit > 0) {
       head.text = join_lines(*lines, 0, fit);
       seed_lines(head, *lines, 0, fit, m.inner);
       progress = true;
+      cut.content_above = true;
     }
     tail.text = join_lines(*lines, fit, lines->size());
     seed_lines(tail, *lines, fit, lines->size(), m.inner);

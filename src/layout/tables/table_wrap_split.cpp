@@ -187,16 +187,19 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
       }
     }
   }
-  // Inside a box of given height that clips its overflow, a row that does not fit what is left is cut where it
-  // stands (see inside_clipped_given_height), unless it or a row group around it avoids breaks inside.
-  if (frame::inside_clipped_given_height() && frame_h > Pt{} && !oversized_ok && g_row < end && left > Pt{} &&
+  // Inside a box whose parts are clipped by its size, a row that does not fit what is left is cut where it stands
+  // (see inside_box_clipped_by_parts), unless it or a row group around it avoids breaks inside, or nothing of its
+  // cells' content would stand above the cut (a line or box taller than the room moves on with the row).
+  if (frame::inside_box_clipped_by_parts() && frame_h > Pt{} && !oversized_ok && g_row < end && left > Pt{} &&
       !hold_back_header) {
     const size_t v = rows.first_visible_body_row(g_row, end);
     if (v < end && !data->row_avoids_breaks(v) && !data->row_in_kept_run(v)) {
       const uint32_t before = rows.visible_body_rows(row_start, v);
       const Pt height = left - run_height(v) - (before > 0 ? sv : Pt{});
       if (height > Pt{}) {
-        if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge)) return parts;
+        // The rows above stand on this page: a cell's line or box is cut only where it could never fit one.
+        const frame::ContentAboveScope above(frame::content_above() || before > 0);
+        if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge, true)) return parts;
       }
     }
   }
@@ -257,14 +260,15 @@ TableFlowable TableFlowable::with_shares_as_least_heights(const FragmentRows& ro
 }
 
 std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::vector<Pt>& widths, Pt height,
-                                                          std::optional<Pt> page_room) const {
+                                                          std::optional<Pt> page_room,
+                                                          bool content_above_only) const {
   // The row stands last in the first piece: with collapsed borders it takes the table's bottom border there.
   RowPosition position;
   position.row = &body_row(r);
   position.first_draw_row = draw_index_of_body_row(r) == 0;
   position.part = part_reading(r);
   std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height, page_room);
-  if (!cut) return std::nullopt;
+  if (!cut || (content_above_only && !cut->content_above)) return std::nullopt;
   const bool rest_left = !cut->tail_empty || r + 1 < body_end();
   if (!rest_left) return std::nullopt;
 
