@@ -73,6 +73,16 @@ def clip_path_rows(c_row="<tr>"):
             f"{rows}</table></div><p>After</p>")
 
 
+def css_table_rows(box_style):
+    # The rows of clip_path_rows as a CSS table, each with a second cell of one word.
+    def row(*cells):
+        return ("<div style='display:table-row'>"
+                + "".join(f"<div style='display:table-cell'>{c}</div>" for c in cells) + "</div>")
+    rows = row(lines("A", 4), "a") + row(lines("B", 3), "b") + row(lines("C", 4), "c")
+    rows += "".join(row(f"R{i}", f"S{i}") for i in range(15))
+    return f"<p>Text</p><div style='{box_style}'><div style='display:table'>{rows}</div></div><p>After</p>"
+
+
 # (html, extra css, the sorted words of each page)
 PAGE_CASES = {
     # 240 pt of header: drawn once, ten lines on the first page and the rest above the body rows on the second;
@@ -135,6 +145,16 @@ PAGE_CASES = {
         "<p>Text</p><div style='clip-path:inset(0 0 30% 0)'>" + "".join(f"<p>P{i}</p>" for i in range(6))
         + "<table>" + "".join(f"<tr><td>R{i}</td></tr>" for i in range(5)) + "</table><p>Tail</p></div><p>After</p>",
         "", [sorted(["Text", "R0", "R1", "R2"] + [f"P{i}" for i in range(6)]), ["After", "R3", "R4", "Tail"]]),
+    # The rows of a CSS table are cut there too, in a box with a clip path and in one of given height that clips.
+    "CSS table rows in a box with a clip path, cut at the page's end": (
+        css_table_rows("clip-path:inset(0 0 70% 0)"), "",
+        [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "Text", "a", "b", "c"],
+         sorted(["C2", "C3"] + [f"{c}{i}" for c in "RS" for i in range(6)]),
+         sorted(["After"] + [f"{c}{i}" for c in "RS" for i in range(8, 15)])]),
+    "CSS table rows in a box that clips, cut at the page's end": (
+        css_table_rows("overflow:hidden;height:240pt"), "",
+        [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "C1", "Text", "a", "b", "c"],
+         ["After", "C2", "C3", "R0", "S0"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

@@ -83,6 +83,14 @@ bool line_margin_fills(const FlexItemList& items, size_t begin, const FlexLineLa
   return false;
 }
 
+// Whether a line of several items that does not fit what is left is cut where it stands rather than moved on whole:
+// as a table row, also inside a box whose parts are clipped by its size (see frame::inside_box_clipped_by_parts),
+// where the lines a move pushed down would stand in what the clip hides. (The cut still needs some item's content
+// above it.)
+bool line_cut_where_it_stands(Pt line_h) {
+  return frame::row_cut_where_it_stands(line_h) || frame::inside_box_clipped_by_parts();
+}
+
 // Whether content stands above item `at` on this page: above the container, or in the items before it here.
 bool content_before_item(const FlexItemList& items, size_t at) {
   if (frame::content_above()) return true;
@@ -265,7 +273,7 @@ std::optional<SplitParts> FlexFlowable::split_single_line(Pt W, Pt H) const {
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
     const FlexLineLayout line = layout_line(idx, W, kUnboundedHeight, resolved_gap(W), {});
     if (line.cross_size <= H) return std::nullopt;
-    if (!frame::row_cut_where_it_stands(line.cross_size) && !line_margin_fills(items, 0, line, H)) {
+    if (!line_cut_where_it_stands(line.cross_size) && !line_margin_fills(items, 0, line, H)) {
       return std::nullopt;
     }
     std::optional<LineCut> cut = cut_line(0, items.size(), line, H);
@@ -298,7 +306,7 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
     // items that can never fit a page, that no content stands above, or holding an item whose top margins fill
     // H, is cut inside itself, every item at the same height.
     if (first_line->end - first_line->begin > 1) {
-      if (!frame::row_cut_where_it_stands(c0) &&
+      if (!line_cut_where_it_stands(c0) &&
           !line_margin_fills(items, first_line->begin, first_line->layout(), H)) {
         return std::nullopt;
       }
@@ -334,7 +342,7 @@ std::optional<SplitParts> FlexFlowable::split_wrapped(Pt W, Pt H) const {
       if (remaining > Pt{}) {
         const frame::ContentAboveScope above(content_before_item(items, line->begin));
         const bool cut_here = line->end - line->begin == 1 ? !kept_whole(items[line->begin], ck)
-                                                           : frame::row_cut_where_it_stands(ck);
+                                                           : line_cut_where_it_stands(ck);
         if (cut_here || line_margin_fills(items, line->begin, line->layout(), remaining)) {
           if (std::optional<LineCut> cut = cut_line(line->begin, line->end, line->layout(), remaining)) {
             FlexItemList first = items.slice(0, line->begin);
