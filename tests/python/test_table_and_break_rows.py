@@ -145,7 +145,8 @@ PAGE_CASES = {
         "<p>Text</p><div style='clip-path:inset(0 0 30% 0)'>" + "".join(f"<p>P{i}</p>" for i in range(6))
         + "<table>" + "".join(f"<tr><td>R{i}</td></tr>" for i in range(5)) + "</table><p>Tail</p></div><p>After</p>",
         "", [sorted(["Text", "R0", "R1", "R2"] + [f"P{i}" for i in range(6)]), ["After", "R3", "R4", "Tail"]]),
-    # The rows of a CSS table are cut there too, in a box with a clip path and in one of given height that clips.
+    # The rows of a CSS table are cut there too, in a box with a clip path and in one of given height that clips,
+    # and so are flex lines of several items.
     "CSS table rows in a box with a clip path, cut at the page's end": (
         css_table_rows("clip-path:inset(0 0 70% 0)"), "",
         [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "Text", "a", "b", "c"],
@@ -155,6 +156,13 @@ PAGE_CASES = {
         css_table_rows("overflow:hidden;height:240pt"), "",
         [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "C1", "Text", "a", "b", "c"],
          ["After", "C2", "C3", "R0", "S0"]]),
+    "flex lines in a box with a clip path, cut at the page's end": (
+        "<p>Text</p><div style='clip-path:inset(0 0 70% 0)'>"
+        + "".join(f"<div style='display:flex;gap:10pt'><div>{lines(n, k)}</div><div>{n.lower()}</div></div>"
+                  for n, k in (("A", 4), ("B", 3), ("C", 4)))
+        + "".join(f"<p>R{i}</p>" for i in range(15)) + "</div><p>After</p>", "",
+        [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "Text", "a", "b", "c"],
+         ["C2", "C3", "R0", "R1", "R2", "R3", "R4", "R5"], ["After", "R10", "R11", "R12", "R13", "R14", "R8", "R9"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),
