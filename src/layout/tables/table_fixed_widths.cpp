@@ -14,6 +14,7 @@
 namespace vellumdex::flowable {
 namespace {
 
+using table_widths::add_in_proportion;
 using table_widths::Millis;
 using table_widths::saturate;
 
@@ -84,30 +85,6 @@ GivenColumns widths_given(const TableFlowableData& data, Pt reference, size_t n)
   }
   for (const GivenBy b : out.by) out.count += b != GivenBy::None;
   return out;
-}
-
-// `room` added to the columns `takes` marks, in proportion to `weight`, evenly when no taker weighs anything;
-// milli-points lost to truncation go one each to the leftmost takers.
-void add_in_proportion(Millis& out, const Millis& weight, const std::vector<bool>& takes, __int128 room) {
-  __int128 total = 0, count = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (!takes[i]) continue;
-    total += weight[i];
-    ++count;
-  }
-  if (room <= 0 || count == 0) return;
-  __int128 given = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (!takes[i]) continue;
-    const __int128 share = total > 0 ? static_cast<__int128>(weight[i]) * room / total : room / count;
-    out[i] = saturate(static_cast<__int128>(out[i]) + share);
-    given += share;
-  }
-  for (size_t i = 0; i < out.size() && given < room; ++i) {
-    if (!takes[i] || (total > 0 && weight[i] <= 0)) continue;
-    out[i] = saturate(static_cast<__int128>(out[i]) + 1);
-    ++given;
-  }
 }
 
 std::vector<bool> columns_given_by(const GivenColumns& columns, GivenBy by) {

@@ -51,6 +51,30 @@ inline std::vector<bool> span_takers(const std::vector<SpanTaker>& kinds) {
   return out;
 }
 
+// `room` added to the columns `takes` marks, in proportion to `weight`, evenly when no taker weighs anything;
+// milli-points lost to truncation go one each to the leftmost takers.
+inline void add_in_proportion(Millis& out, const Millis& weight, const std::vector<bool>& takes, __int128 room) {
+  __int128 total = 0, count = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!takes[i]) continue;
+    total += weight[i];
+    ++count;
+  }
+  if (room <= 0 || count == 0) return;
+  __int128 given = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!takes[i]) continue;
+    const __int128 share = total > 0 ? static_cast<__int128>(weight[i]) * room / total : room / count;
+    out[i] = saturate(static_cast<__int128>(out[i]) + share);
+    given += share;
+  }
+  for (size_t i = 0; i < out.size() && given < room; ++i) {
+    if (!takes[i] || (total > 0 && weight[i] <= 0)) continue;
+    out[i] = saturate(static_cast<__int128>(out[i]) + 1);
+    ++given;
+  }
+}
+
 // What a cell spanning several columns cannot be narrower than, `need`, spread over its columns when what they hold
 // (`own`) adds up to less: the takers grow from their own towards their widest (`widest`: how far each grows
 // before it holds more than its content asks) in proportion to the room each has there; past their widest, in
@@ -88,17 +112,10 @@ inline void spread_over_span(Millis& own, const Millis& widest, const std::vecto
       }
     }
   }
-  __int128 given = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const __int128 share = total > 0 ? static_cast<__int128>(weight[k]) * room / total : 0;
-    own[k] = saturate(base[k] + share);
-    given += share;
-  }
-  for (size_t k = 0; k < n && given < room; ++k) {
-    if (weight[k] <= 0) continue;
-    own[k] = saturate(static_cast<__int128>(own[k]) + 1);
-    ++given;
-  }
+  std::vector<bool> weighs(n);
+  for (size_t k = 0; k < n; ++k) weighs[k] = weight[k] > 0;
+  own = base;
+  add_in_proportion(own, weight, weighs, room);
 }
 
 // Grows the entries `grows` marks from `own` towards `to` by `room` in all, in proportion to how far each lies below
