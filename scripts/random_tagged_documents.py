@@ -1170,7 +1170,8 @@ class DocumentMaker:
         return self.r.choices(kinds, weights)[0]()
 
     # name: share of blocks. Roads added after earlier seeds' documents were settled (see __init__).
-    LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012, "breaks_and_spans_met": 0.012}
+    LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012, "breaks_and_spans_met": 0.012,
+                   "widths_and_cuts_met": 0.012}
 
     def later_road(self):
         """One of the later roads, drawn from their own stream (a favoured one taken FAVOUR_WEIGHT times as
@@ -1227,6 +1228,67 @@ class DocumentMaker:
         ]
         self.r.shuffle(pieces)
         return "".join(pieces[:self.r.randint(1, 4)])
+
+    # Where column widths and row cuts meet in one box: fixed tables of lengths, percentages and auto columns (all
+    # given, lengths of nothing, percentages past what lengths leave); a table of 100% holding a table of given width
+    # beside a percentage column; cells spanning columns of given lengths, percentages and none; empty cells and rows;
+    # list items in cells and nested tables of lists; and rows, CSS-table rows and flex lines that run over pages
+    # inside a box of given height that clips, or one with a clip-path inset.
+    def widths_and_cuts_met(self):
+        width = self.r.randint(120, 400)
+
+        def head(n):
+            return "<tr>" + "".join(f"<th>{self.words(1, 1)}</th>" for _ in range(n)) + "</tr>"
+
+        def column_width():
+            return self.r.choice(["20pt", "40pt", "1px", "0", "10%", "25%", "50%", "auto", ""])
+
+        def cell(content=None):
+            given = column_width()
+            style = f' style="width:{given}"' if given else ""
+            return f"<td{style}>{self.words(1, 3) if content is None else content}</td>"
+
+        def items(n):
+            tag = self.r.choice(["ul", "ol"])
+            return f"<{tag}>" + "".join(f"<li>{self.words(1, 2)}</li>" for _ in range(n)) + f"</{tag}>"
+
+        n = self.r.randint(2, 4)
+        fixed = (f'<table style="table-layout:fixed;width:{width}pt">{head(n)}<tr>'
+                 + "".join(cell() for _ in range(n)) + f"</tr><tr>{''.join(cell() for _ in range(n))}</tr></table>")
+        nested = (f'<table style="width:{width}pt">{head(2)}<tr><td style="width:50%">{self.words(1, 3)}</td>'
+                  f'<td style="width:{self.r.choice(["50%", "30%", "auto"])}"><table style="width:100%">{head(2)}<tr>'
+                  f'<td style="width:{self.r.randint(10, 60)}pt"><table style="width:{self.r.randint(80, 300)}pt">'
+                  f'{head(1)}<tr><td>{self.words(1, 2)}</td></tr></table></td><td>{self.words(1, 3)}</td></tr></table>'
+                  f"</td></tr></table>")
+        spans = (f"<table>{head(3)}<tr>{cell()}{cell()}{cell()}</tr><tr><td colspan=\"2\">{self.words(2, 8)}</td>"
+                 f"{cell()}</tr><tr><td></td><td colspan=\"2\">{self.words(1, 4)}</td></tr></table>")
+        empty = (f"<table>{head(2)}<tr><td></td><td></td></tr><tr><td>{self.words(1, 2)}</td><td></td></tr>"
+                 f"<tr><th></th><th></th></tr><tr><td><table>{head(1)}<tr><td></td></tr></table></td>"
+                 f"<td>{self.words(1, 2)}</td></tr></table>")
+        lists = (f"<table>{head(2)}<tr><td>{items(self.r.randint(1, 4))}</td><td>{self.words(1, 3)}</td></tr>"
+                 f'<tr><td><table style="width:{self.r.randint(40, 300)}pt">{head(2)}<tr><td>{items(2)}</td>'
+                 f"<td>{items(3)}</td></tr></table></td><td>{self.words(1, 2)}</td></tr></table>")
+        rows = "".join(f"<tr><td>{self.words(1, 4)}</td><td>{self.words(1, 3)}</td></tr>"
+                       for _ in range(self.r.choice([3, 20, 60])))
+        long_table = f"<table>{head(2)}{rows}</table>"
+        css_rows = ('<div style="display:table">' + "".join(
+            f'<div style="display:table-row"><div style="display:table-cell">{self.words(1, 3)}</div>'
+            f'<div style="display:table-cell">{self.words(1, 2)}</div></div>'
+            for _ in range(self.r.choice([3, 30]))) + "</div>")
+        flex = ('<div style="display:flex;flex-wrap:wrap">' + "".join(
+            f'<div style="width:45%">{self.words(2, 10)}</div>' for _ in range(self.r.choice([4, 40]))) + "</div>")
+        inside = self.r.choice([long_table, css_rows, flex, lists, spans])
+        clip = self.r.choice([f"height:{self.r.choice([80, 300, 900])}pt;overflow:hidden",
+                              f"clip-path:inset(0 0 {self.r.choice([20, 50, 75])}% 0)",
+                              f"height:{self.r.choice([300, 900])}pt;overflow:clip"])
+        clipped = f'<div style="{clip}">{self.words(2, 30)}{inside}{self.words(1, 4)}</div>'
+        pieces = [fixed, nested, spans, empty, lists, clipped, long_table]
+        self.r.shuffle(pieces)
+        chosen = pieces[:self.r.randint(1, 4)]
+        if self.r.random() < 0.3:  # one box holding several, a cell of given width around them
+            return f'<table>{head(2)}<tr><td style="width:{self.r.randint(50, 300)}px">{"".join(chosen)}</td>' \
+                   f"<td>{self.words(1, 3)}</td></tr></table>"
+        return "".join(chosen)
 
     # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
     # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
@@ -2025,7 +2087,8 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "clipped_cells_and_icons", "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces",
               "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
               "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
-              "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met")
+              "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met",
+              "widths_and_cuts_met")
 FAVOUR_WEIGHT = 4
 
 
@@ -2065,7 +2128,7 @@ ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent",
              "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
              "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
-             "css_table_over_pages", "placement_tables", "breaks_and_spans_met")
+             "css_table_over_pages", "placement_tables", "breaks_and_spans_met", "widths_and_cuts_met")
 
 
 def image_data_uri():
