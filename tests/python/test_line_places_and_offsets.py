@@ -160,6 +160,28 @@ def test_pieces_stand_and_move_as_printed(name, tmp_path):
         assert words[word][1] == pytest.approx(y, abs=1.0), word
 
 
+# A picture after a run of text that wraps stands beside the run's last line where it fits there, the words after
+# it beside it; one too wide for that room starts the next line. Each x as Chromium prints it; the engine sets a
+# picture at its line's top where Chromium sets it on the baseline, so in y only the next block is held (3 pt).
+PICTURES_AFTER_WRAPPED_RUNS = {
+    "beside the run's last line": (f"<p style='width:250pt'>{WRAPPED} {NARROW} omega</p><p>after</p>",
+                                   {"lambda": 138.6, "omega": 206.2, "after": 36.0}, 83.4),
+    "too wide for the room left there": (f"<p style='width:250pt'>{WRAPPED}{WIDE}omega</p><p>after</p>",
+                                         {"lambda": 138.6, "omega": 186.0, "after": 36.0}, None),
+}
+
+
+@pytest.mark.parametrize("name", PICTURES_AFTER_WRAPPED_RUNS)
+def test_a_picture_after_a_wrapped_run_stands_beside_its_last_line(name, tmp_path):
+    html, xs, after_y = PICTURES_AFTER_WRAPPED_RUNS[name]
+    words = placed(html, tmp_path)
+    for word, x in xs.items():
+        assert words[word][0] == pytest.approx(x, abs=0.5), word
+    assert words["omega"][1] - words["lambda"][1] == pytest.approx(0 if after_y else 14.4, abs=0.5)
+    if after_y:
+        assert words["after"][1] == pytest.approx(after_y, abs=3.0)
+
+
 # A line whose tall box runs over two pages: a box beside it keeps its alignment in the parts. Chromium: at the
 # line's top on page 1 for `top`; on the baseline, beside the tall box's last line on page 2.
 @pytest.mark.parametrize("align", ["top", "baseline"])

@@ -78,6 +78,17 @@ std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
   return RunEnd{*end, types::pt_max(height - text->line_height(), Pt{})};
 }
 
+// Where the last line of the run of text `before` stands in the row when it wrapped over several lines: where its
+// text ends and that line's top, from the row's left and the line's top. None when `before` is no such run.
+std::optional<RunEnd> end_of_wrapped_run(const InlineItemLayout& before, const Flowable* run, Pt W) {
+  if (run == nullptr || before.valign != VerticalAlign::Top) return std::nullopt;
+  // Measured at the width it is drawn at.
+  const Pt drawn_w = run->width_relative_to_available() ? W : types::pt_min(before.width, W);
+  const std::optional<RunEnd> end = run_last_line_end(*run, drawn_w, before.height);
+  if (!end) return std::nullopt;
+  return RunEnd{before.x + end->x, before.drop + end->top};
+}
+
 }  // namespace
 
 void InlineBlockLayoutFlowable::set_on_baseline(InlineLineLayout& line, const std::vector<Pt>& reaches,
@@ -114,8 +125,34 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
   std::vector<Pt> reaches;  // of the line's items
   bool line_flows = false;
   Pt cursor;
+  // The line goes on beside the last line of a run of text wrapped over several lines: the run's item, and how far
+  // below its top that last line stands. The items after it stand on that last line.
+  std::optional<size_t> continued;
+  Pt continued_top;
+  // A picture (a box on the line's top with no text of its own) starts such a line; pictures, runs of text and
+  // boxes out of the flow go on in it. A box with text would set the line's baseline, which the run's lines drawn
+  // already cannot follow: it starts a line of its own, as before.
+  const auto picture = [&](const InlineChild& child, Pt slot) {
+    return child.flowable && !child.flowable->out_of_flow() && child.valign == VerticalAlign::Top &&
+           !run_first_line_bottom(*child.flowable) && last_line_reach(child, slot) == Pt{};
+  };
+  const auto starts_beside_run = [&](const InlineChild& child, Pt slot) { return picture(child, slot); };
+  const auto goes_on_beside_run = [&](const InlineChild& child, Pt slot) {
+    return child.flowable &&
+           (child.flowable->out_of_flow() || picture(child, slot) ||
+            (child.valign == VerticalAlign::Top && run_first_line_bottom(*child.flowable)));
+  };
   auto close_line = [&] {
     set_on_baseline(line, reaches, children);
+    if (continued) {
+      // Wherever the baseline set the run, what goes on beside its last line goes with it.
+      const Pt top = line.items[*continued].drop + continued_top;
+      for (size_t k = *continued + 1; k < line.items.size(); ++k) {
+        line.items[k].drop = top;
+        line.height = types::pt_max(line.height, top + types::pt_max(line.items[k].height, reaches[k]));
+      }
+      continued.reset();
+    }
     reaches.clear();
     out->height += line.height;
     out->width = types::pt_max(out->width, cursor);
@@ -130,9 +167,26 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     Pt x;
     if (!line.items.empty()) {
       x = cursor + gap;
-      if (x + s.width > W && !child.bound_to_previous) {
+      const bool fits = x + s.width <= W || child.bound_to_previous;
+      if (continued && !(fits && goes_on_beside_run(child, slot))) {
         close_line();
         x = Pt{};
+      } else if (!fits) {
+        // A picture after a run of text wrapped over several lines stands beside the run's last line when it fits
+        // there, as a browser sets it on that line, not on a line of its own below the run.
+        const std::optional<RunEnd> end = continued || !starts_beside_run(child, slot)
+                                              ? std::nullopt
+                                              : end_of_wrapped_run(line.items.back(),
+                                                                   children[line.items.back().child_index].flowable.get(),
+                                                                   W);
+        if (end && end->x + gap + s.width <= W) {
+          x = end->x + gap;
+          continued = line.items.size() - 1;
+          continued_top = end->top;
+        } else {
+          close_line();
+          x = Pt{};
+        }
       }
     }
     // A box taken out of the flow right after a run of text wrapped over several lines stands where that run's
@@ -150,7 +204,8 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     if (after_run) {
       line.items.push_back(InlineItemLayout{i, after_run->x, s.width, s.height, child.valign, after_run->top});
     } else {
-      line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, Pt{}});
+      const Pt drop = continued ? continued_top : Pt{};
+      line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, drop});
       cursor = x + s.width;
     }
     if (!line_flows && !(child.flowable && child.flowable->out_of_flow())) {
@@ -158,7 +213,7 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
       line.height = types::pt_max(line.height, base);
     }
     reaches.push_back(last_line_reach(child, slot));
-    line.height = types::pt_max(line.height, types::pt_max(s.height, reaches.back()));
+    line.height = types::pt_max(line.height, line.items.back().drop + types::pt_max(s.height, reaches.back()));
     if (child.ends_line) close_line();
   }
   if (!line.items.empty()) close_line();
