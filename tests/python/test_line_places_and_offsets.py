@@ -2,7 +2,8 @@
 line and makes no empty line of its own (after an image, words beside an image, a lone word or inline element);
 a word beside a box of several lines stands on the baseline that box's last line sets, and a relative span is
 moved from there; a box taken out of the flow after a span of several lines stands where its last line ends, or at
-the next line's start when a line break ends the span; `vertical-align: top` keeps a box at the line's top; left and
+the next line's start when a line break ends the span, and one placed by neither `left` nor `right` wraps at the
+edge right of where it stands; `vertical-align: top` keeps a box at the line's top; left and
 right given together hold as the containing block's direction says, for relative inline pieces, relative blocks and
 rows, and absolute boxes.
 
@@ -110,6 +111,12 @@ LINE_PLACES = {
         f"<p style='width:250pt'><span style='position:relative'>{WRAPPED}</span>"
         "<span style='position:absolute;top:100pt'>AbsWord</span></p>",
         {"lambda": (138.6, 50.4), "AbsWord": (183.6, 135.9)}),
+    # A box of auto width placed by neither `left` nor `right` starts where it would stand in the flow, and the room
+    # it shrinks to is what its containing block leaves right of there: its words wrap at the page's edge.
+    "absolute box after a wide inline-block, its words wrapping at the edge": (
+        "<div><span style='display:inline-block;width:400pt'>box</span><span style='position:absolute'>channel line"
+        " water sluice reed marsh heron</span></div>",
+        {"channel": (436.0, 36.1), "water": (512.8, 36.1), "sluice": (436.0, 50.4), "marsh": (505.2, 50.4)}),
     # A line break ending the span ends the line there: what follows it starts the next line.
     "absolute box after a relative span ending in a line break": (
         "<p><span style='position:relative;left:10pt'>marsh dyke mud<br></span>"

@@ -203,8 +203,10 @@ AbsolutePositionedFlowable::Placement AbsolutePositionedFlowable::place(const ca
   } else if (has_left && has_right) {
     offered_w = pt_max(cb_w - l - r, Pt{});
   } else {
-    // Shrink to fit the content in the room the offsets leave.
-    offered_w = shrink_to_fit_width(placed, pt_max(cb_w - l - r, Pt{}));
+    // Shrink to fit the content in the room the offsets leave; without either, the box starts where it would
+    // stand in the flow, and the room is what the containing block leaves right of that.
+    const Pt from_static = has_left || has_right ? Pt{} : pt_max(x - cb.x, Pt{});
+    offered_w = shrink_to_fit_width(placed, pt_max(cb_w - l - r - from_static, Pt{}));
     width_from_content = true;
   }
 
