@@ -167,6 +167,16 @@ def test_pieces_stand_and_move_as_printed(name, tmp_path):
         assert words[word][1] == pytest.approx(y, abs=1.0), word
 
 
+def test_an_absolute_box_after_a_span_of_stacked_lines_stands_after_the_last(tmp_path):
+    # A relative span holding a picture and a line break is a box of lines stacked here: a box taken out of the flow
+    # after it stands where its last line ends (Chromium: AbsWord at x 93.8, beside `reed` on the second line).
+    html = (f"<p><span style='position:relative;left:10pt'>{NARROW}marsh dyke<br>mud reed</span>"
+            "<span style='position:absolute'>AbsWord</span></p>")
+    words = placed(html, tmp_path)
+    assert words["AbsWord"][0] == pytest.approx(93.8, abs=0.5)
+    assert words["AbsWord"][1] == pytest.approx(words["reed"][1], abs=0.5)
+
+
 # A picture after a run of text that wraps stands beside the run's last line where it fits there, the words after
 # it beside it; one too wide for that room starts the next line. Each x as Chromium prints it; the engine sets a
 # picture at its line's top where Chromium sets it on the baseline, so in y only the next block is held (3 pt).

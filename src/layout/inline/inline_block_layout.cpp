@@ -1,6 +1,7 @@
 // The inline-block row's layout: lines by available width, the layout cache, wrap and intrinsic width.
 #include <utility>
 
+#include "layout/boxes/container_flowable.h"
 #include "layout/boxes/container_layout.h"
 #include "layout/boxes/meta_flowable.h"
 #include "layout/boxes/positioned_flowables.h"
@@ -60,8 +61,10 @@ std::optional<Pt> run_first_line_bottom(const Flowable& f) {
   return text->line_height();
 }
 
-// Where a run of text set over several lines ends, from its top left corner when drawn `slot` wide: where its last
-// line's text ends, and that line's top. None for a run of one line and for anything that is not a run of text.
+// Where a run set over several lines ends, from its top left corner when drawn `slot` wide: where its last line's
+// text ends, and that line's top. A run is text, a row of pieces, or an inline element's box holding them (its lines
+// stacked where a line break parts them: there even a last piece of one line counts). None for a run of one line
+// and for anything that is no run.
 struct RunEnd {
   Pt x;
   Pt top;
@@ -71,6 +74,39 @@ std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
     return run_last_line_end(*moved->inner, slot, height);
   }
   if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) return run_last_line_end(*meta->inner, slot, height);
+  if (const auto* box = dynamic_cast<const ContainerFlowable*>(&f); box && !box->children.empty()) {
+    // An inline element's box around them (its lines stacked where a line break parts them): where its last
+    // piece's last line ends, inside its edges and below the pieces before it.
+    const Flowable& last = box->children[box->children.size() - 1];
+    if (last.out_of_flow()) return std::nullopt;
+    const ResolvedBox edges = box->resolve_box(slot);
+    const Pt inner = edges.content_width;
+    const Pt last_height = last.wrap(inner, kUnboundedHeight).height;
+    std::optional<RunEnd> end = run_last_line_end(last, inner, last_height);
+    if (!end && box->children.size() > 1) {
+      const auto* text = dynamic_cast<const Paragraph*>(&last);
+      const std::optional<Pt> x = text && !text->is_vertical() ? text->last_line_end(inner) : std::nullopt;
+      if (x) end = RunEnd{*x, Pt{}};
+    }
+    if (!end) return std::nullopt;
+    const Pt above = types::pt_max(box->cached_layout(slot, kUnboundedHeight).flow_height - last_height, Pt{});
+    return RunEnd{edges.margin.left + edges.border.left + edges.padding.left + end->x,
+                  edges.margin.top + edges.border.top + edges.padding.top + above + end->top};
+  }
+  if (const auto* row = dynamic_cast<const InlineBlockLayoutFlowable*>(&f)) {
+    // A row of its own (an inline element holding pictures beside its words, moved by relative offsets): where
+    // the pieces of its last line end, as that line is aligned.
+    const InlineLayoutCache layout = row->cached_layout(slot);
+    if (layout.lines.size() < 2) return std::nullopt;
+    const InlineLineLayout& last = layout.lines.back();
+    Pt right;
+    for (const InlineItemLayout& item : last.items) {
+      const InlineChild& child = row->children[item.child_index];
+      if (child.flowable && !child.flowable->out_of_flow()) right = types::pt_max(right, item.x + item.width);
+    }
+    const Pt shift = types::pt_max((slot - right) * row->align_share, Pt{});
+    return RunEnd{shift + right, types::pt_max(layout.height - last.height, Pt{})};
+  }
   const auto* text = dynamic_cast<const Paragraph*>(&f);
   if (text == nullptr || text->is_vertical() || text->line_span(slot).size() < 2) return std::nullopt;
   const std::optional<Pt> end = text->last_line_end(slot);
