@@ -175,6 +175,13 @@ def test_an_absolute_box_after_a_span_of_stacked_lines_stands_after_the_last(tmp
     words = placed(html, tmp_path)
     assert words["AbsWord"][0] == pytest.approx(93.8, abs=0.5)
     assert words["AbsWord"][1] == pytest.approx(words["reed"][1], abs=0.5)
+    # An inline-block is a box of its own: a box after it stands past its right edge, not after its last line
+    # (Chromium: x 117.5, at the box's top).
+    box = ("<div><span style='display:inline-block;width:80pt;border:1px solid'>alpha beta gamma delta epsilon</span>"
+           "<span style='position:absolute'>AbsTwo</span></div>")
+    words = placed(box, tmp_path)
+    assert words["AbsTwo"][0] == pytest.approx(117.5, abs=0.5)
+    assert words["AbsTwo"][1] == pytest.approx(words["alpha"][1], abs=1.0)
 
 
 # A picture after a run of text that wraps stands beside the run's last line where it fits there, the words after

@@ -62,37 +62,48 @@ std::optional<Pt> run_first_line_bottom(const Flowable& f) {
 }
 
 // Where a run set over several lines ends, from its top left corner when drawn `slot` wide: where its last line's
-// text ends, and that line's top. A run is text, a row of pieces, or an inline element's box holding them (its lines
-// stacked where a line break parts them: there even a last piece of one line counts). None for a run of one line
-// and for anything that is no run.
+// text ends, and that line's top. A run is text, a row of pieces, or a relatively moved inline element's pieces
+// gathered in a plain box. None for a run of one line and for anything that is no run.
 struct RunEnd {
   Pt x;
   Pt top;
 };
+std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height);
+
+// The plain box a relatively moved inline element's pieces are gathered in (its lines stacked where a line break
+// parts them): several children, no width or edges of its own. An inline-block is a box of its own, not this.
+bool gathers_pieces(const ContainerFlowable& box) {
+  if (box.children.size() < 2 || box.width.kind() != LengthKind::Auto) return false;
+  const ResolvedBox edges = box.resolve_box(Pt{});
+  const Edges none{};
+  return edges.margin == none && edges.border == none && edges.padding == none;
+}
+
+// Where the last line of such a box ends: its last piece's last line (one line of it counts), below the pieces
+// before it. None when the last piece is no run.
+std::optional<RunEnd> gathered_last_line_end(const ContainerFlowable& box, Pt slot) {
+  const Flowable& last = box.children[box.children.size() - 1];
+  if (last.out_of_flow()) return std::nullopt;
+  const Pt last_height = last.wrap(slot, kUnboundedHeight).height;
+  std::optional<RunEnd> end = run_last_line_end(last, slot, last_height);
+  if (!end) {
+    const auto* text = dynamic_cast<const Paragraph*>(&last);
+    const std::optional<Pt> x = text && !text->is_vertical() ? text->last_line_end(slot) : std::nullopt;
+    if (!x) return std::nullopt;
+    end = RunEnd{*x, Pt{}};
+  }
+  const Pt above = types::pt_max(box.cached_layout(slot, kUnboundedHeight).flow_height - last_height, Pt{});
+  return RunEnd{end->x, above + end->top};
+}
+
 std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
   if (const auto* moved = dynamic_cast<const RelativePositionedFlowable*>(&f)) {
+    if (const auto* box = dynamic_cast<const ContainerFlowable*>(moved->inner.get()); box && gathers_pieces(*box)) {
+      return gathered_last_line_end(*box, slot);
+    }
     return run_last_line_end(*moved->inner, slot, height);
   }
   if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) return run_last_line_end(*meta->inner, slot, height);
-  if (const auto* box = dynamic_cast<const ContainerFlowable*>(&f); box && !box->children.empty()) {
-    // An inline element's box around them (its lines stacked where a line break parts them): where its last
-    // piece's last line ends, inside its edges and below the pieces before it.
-    const Flowable& last = box->children[box->children.size() - 1];
-    if (last.out_of_flow()) return std::nullopt;
-    const ResolvedBox edges = box->resolve_box(slot);
-    const Pt inner = edges.content_width;
-    const Pt last_height = last.wrap(inner, kUnboundedHeight).height;
-    std::optional<RunEnd> end = run_last_line_end(last, inner, last_height);
-    if (!end && box->children.size() > 1) {
-      const auto* text = dynamic_cast<const Paragraph*>(&last);
-      const std::optional<Pt> x = text && !text->is_vertical() ? text->last_line_end(inner) : std::nullopt;
-      if (x) end = RunEnd{*x, Pt{}};
-    }
-    if (!end) return std::nullopt;
-    const Pt above = types::pt_max(box->cached_layout(slot, kUnboundedHeight).flow_height - last_height, Pt{});
-    return RunEnd{edges.margin.left + edges.border.left + edges.padding.left + end->x,
-                  edges.margin.top + edges.border.top + edges.padding.top + above + end->top};
-  }
   if (const auto* row = dynamic_cast<const InlineBlockLayoutFlowable*>(&f)) {
     // A row of its own (an inline element holding pictures beside its words, moved by relative offsets): where
     // the pieces of its last line end, as that line is aligned.
@@ -114,10 +125,10 @@ std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
   return RunEnd{*end, types::pt_max(height - text->line_height(), Pt{})};
 }
 
-// Where the last line of the run of text `before` stands in the row when it wrapped over several lines: where its
+// Where the last line of the run `before` stands in the row when it wrapped over several lines: where its
 // text ends and that line's top, from the row's left and the line's top. None when `before` is no such run.
 std::optional<RunEnd> end_of_wrapped_run(const InlineItemLayout& before, const Flowable* run, Pt W) {
-  if (run == nullptr || before.valign != VerticalAlign::Top) return std::nullopt;
+  if (run == nullptr) return std::nullopt;
   // Measured at the width it is drawn at.
   const Pt drawn_w = run->width_relative_to_available() ? W : types::pt_min(before.width, W);
   const std::optional<RunEnd> end = run_last_line_end(*run, drawn_w, before.height);
@@ -172,7 +183,6 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     return child.flowable && !child.flowable->out_of_flow() && child.valign == VerticalAlign::Top &&
            !run_first_line_bottom(*child.flowable) && last_line_reach(child, slot) == Pt{};
   };
-  const auto starts_beside_run = [&](const InlineChild& child, Pt slot) { return picture(child, slot); };
   const auto goes_on_beside_run = [&](const InlineChild& child, Pt slot) {
     return child.flowable &&
            (child.flowable->out_of_flow() || picture(child, slot) ||
@@ -210,11 +220,11 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
       } else if (!fits) {
         // A picture after a run of text wrapped over several lines stands beside the run's last line when it fits
         // there, as a browser sets it on that line, not on a line of its own below the run.
-        const std::optional<RunEnd> end = continued || !starts_beside_run(child, slot)
-                                              ? std::nullopt
-                                              : end_of_wrapped_run(line.items.back(),
-                                                                   children[line.items.back().child_index].flowable.get(),
-                                                                   W);
+        const InlineItemLayout& before = line.items.back();
+        const std::optional<RunEnd> end =
+            continued || !picture(child, slot) || before.valign != VerticalAlign::Top
+                ? std::nullopt
+                : end_of_wrapped_run(before, children[before.child_index].flowable.get(), W);
         if (end && end->x + gap + s.width <= W) {
           x = end->x + gap;
           continued = line.items.size() - 1;
@@ -231,11 +241,7 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     std::optional<RunEnd> after_run;
     if (child.flowable && child.flowable->out_of_flow() && !line.items.empty()) {
       const InlineItemLayout& before = line.items.back();
-      const InlineChild& run = children[before.child_index];
-      // Measured at the width it is drawn at.
-      const Pt drawn_w = run.flowable && run.flowable->width_relative_to_available() ? W : types::pt_min(before.width, W);
-      if (run.flowable) after_run = run_last_line_end(*run.flowable, drawn_w, before.height);
-      if (after_run) after_run = RunEnd{before.x + after_run->x, before.drop + after_run->top};
+      after_run = end_of_wrapped_run(before, children[before.child_index].flowable.get(), W);
     }
     if (after_run) {
       line.items.push_back(InlineItemLayout{i, after_run->x, s.width, s.height, child.valign, after_run->top});
