@@ -1171,7 +1171,7 @@ class DocumentMaker:
 
     # name: share of blocks. Roads added after earlier seeds' documents were settled (see __init__).
     LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012, "breaks_and_spans_met": 0.012,
-                   "widths_and_cuts_met": 0.012}
+                   "widths_and_cuts_met": 0.012, "pictures_after_runs": 0.012}
 
     def later_road(self):
         """One of the later roads, drawn from their own stream (a favoured one taken FAVOUR_WEIGHT times as
@@ -1289,6 +1289,48 @@ class DocumentMaker:
             return f'<table>{head(2)}<tr><td style="width:{self.r.randint(50, 300)}px">{"".join(chosen)}</td>' \
                    f"<td>{self.words(1, 3)}</td></tr></table>"
         return "".join(chosen)
+
+    # Pictures after words that wrap (an image, a frame, an empty inline-block; words after them or not; lines
+    # aligned left, centred, right or right to left), absolute boxes without offsets after a wide inline-block, a
+    # wrapped run, a relative span of stacked lines (a picture and a line break in it) or an inline-block of words;
+    # in a cell of given width, a flex item, a box that clips and a CSS-table row after its last cell.
+    def pictures_after_runs(self):
+        def picture():
+            return self.r.choice([
+                f'<img src="{self.image_uri}" alt="{self.words(1, 2)}" style="width:{self.r.choice([12, 20, 80, 200])}px;'
+                f'height:{self.r.choice([12, 30, 60])}px">',
+                '<iframe style="border:1px solid #468" width="120" height="40"></iframe>',
+                f'<span style="display:inline-block;width:{self.r.choice([10, 40, 150])}px;height:20px;'
+                'background:#c63"></span>'])
+
+        def absolute():
+            return f'<span style="position:absolute">{self.words(2, 9)}</span>'
+
+        align = self.r.choice(["", "text-align:center", "text-align:right", "direction:rtl"])
+        width = self.r.choice(["", f"width:{self.r.randint(120, 400)}pt"])
+        after = self.words(1, 4) if self.r.random() < 0.6 else ""
+        pieces = [
+            f'<p style="{align};{width}">{self.words(8, 30)} {picture()}{after}</p>',
+            f'<div><span style="display:inline-block;width:{self.r.randint(100, 480)}pt">{self.words(1, 3)}</span>'
+            f'{absolute()}</div>',
+            f'<p style="{width}">{self.words(8, 30)}{absolute()}</p>',
+            f'<p><span style="position:relative;{self.r.choice(["left:6pt", "bottom:2px", "top:4pt"])}">{picture()}'
+            f'{self.words(1, 6)}<br>{self.words(1, 6)}</span>{absolute()}</p>',
+            f'<div><span style="display:inline-block;width:{self.r.randint(40, 160)}pt;border:1px solid #468">'
+            f'{self.words(4, 10)}</span>{absolute()}</div>',
+            f'<div style="display:table"><div style="display:table-row;position:relative">'
+            f'<div style="display:table-cell">{self.words(1, 6)}</div><div style="display:table-cell">'
+            f'{self.words(1, 4)}</div>{absolute()}</div></div>',
+        ]
+        self.r.shuffle(pieces)
+        chosen = "".join(pieces[:self.r.randint(1, 4)])
+        wrapper = self.r.choice([
+            "", f'<table><tr><td style="width:{self.r.randint(60, 300)}px">{{}}</td><td>{self.words(1, 3)}</td></tr></table>',
+            f'<div style="display:flex"><div style="width:{self.r.choice([30, 50, 70])}%">{{}}</div>'
+            f'<div>{self.words(1, 4)}</div></div>',
+            f'<div style="position:relative;height:{self.r.choice([60, 200])}pt;overflow:hidden">{{}}</div>',
+            '<div style="clip-path:inset(0 0 30% 0)">{}</div>'])
+        return wrapper.format(chosen) if wrapper else chosen
 
     # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
     # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
@@ -2088,7 +2130,7 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
               "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
               "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met",
-              "widths_and_cuts_met")
+              "widths_and_cuts_met", "pictures_after_runs")
 FAVOUR_WEIGHT = 4
 
 
@@ -2128,7 +2170,8 @@ ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent",
              "split_vowels", "right_to_left_text", "scripts_together", "shows_only_decorations", "icon_links",
              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
              "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
-             "css_table_over_pages", "placement_tables", "breaks_and_spans_met", "widths_and_cuts_met")
+             "css_table_over_pages", "placement_tables", "breaks_and_spans_met", "widths_and_cuts_met",
+             "pictures_after_runs")
 
 
 def image_data_uri():
