@@ -1171,7 +1171,7 @@ class DocumentMaker:
 
     # name: share of blocks. Roads added after earlier seeds' documents were settled (see __init__).
     LATER_ROADS = {"pre_inline_road": 0.012, "undisplayed_pieces": 0.012, "breaks_and_spans_met": 0.012,
-                   "widths_and_cuts_met": 0.012, "pictures_after_runs": 0.012}
+                   "widths_and_cuts_met": 0.012}
 
     def later_road(self):
         """One of the later roads, drawn from their own stream (a favoured one taken FAVOUR_WEIGHT times as
@@ -1325,7 +1325,8 @@ class DocumentMaker:
         self.r.shuffle(pieces)
         chosen = "".join(pieces[:self.r.randint(1, 4)])
         wrapper = self.r.choice([
-            "", f'<table><tr><td style="width:{self.r.randint(60, 300)}px">{{}}</td><td>{self.words(1, 3)}</td></tr></table>',
+            "", f'<table><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr><tr>'
+                f'<td style="width:{self.r.randint(60, 300)}px">{{}}</td><td>{self.words(1, 3)}</td></tr></table>',
             f'<div style="display:flex"><div style="width:{self.r.choice([30, 50, 70])}%">{{}}</div>'
             f'<div>{self.words(1, 4)}</div></div>',
             f'<div style="position:relative;height:{self.r.choice([60, 200])}pt;overflow:hidden">{{}}</div>',
