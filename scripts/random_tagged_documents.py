@@ -1318,7 +1318,9 @@ class DocumentMaker:
             f'{self.words(1, 6)}<br>{self.words(1, 6)}</span>{absolute()}</p>',
             f'<div><span style="display:inline-block;width:{self.r.randint(40, 160)}pt;border:1px solid #468">'
             f'{self.words(4, 10)}</span>{absolute()}</div>',
-            f'<div style="display:table"><div style="display:table-row;position:relative">'
+            f'<div style="display:table"><div style="display:table-header-group"><div style="display:table-row">'
+            f'<div style="display:table-cell">{self.words(1, 1)}</div><div style="display:table-cell">'
+            f'{self.words(1, 1)}</div></div></div><div style="display:table-row;position:relative">'
             f'<div style="display:table-cell">{self.words(1, 6)}</div><div style="display:table-cell">'
             f'{self.words(1, 4)}</div>{absolute()}</div></div>',
         ]
