@@ -1335,6 +1335,42 @@ class DocumentMaker:
             '<div style="clip-path:inset(0 0 30% 0)">{}</div>'])
         return wrapper.format(chosen) if wrapper else chosen
 
+    # Boxes of a percentage width in table cells (a table or a block of 100% or 50%, holding a word or two or a long
+    # paragraph) beside cells of words, long paragraphs and cells given a length; and flex lines of items of two to
+    # four lines (orphans and widows as given or not) cut where a box that clips by its parts breaks over a page
+    # after a tall block; both together in one box, and the table in the flex item, as documents meet them.
+    def percent_boxes_and_cut_lines(self):
+        def percent_box():
+            width = self.r.choice(["100%", "100%", "50%"])
+            content = self.words(1, 2) if self.r.random() < 0.5 else self.words(20, 60)
+            return self.r.choice([
+                f'<table style="width:{width}"><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>'
+                f'<tr><td>{self.words(1, 1)}</td><td>{content}</td></tr></table>',
+                f'<div style="width:{width}">{content}</div>'])
+
+        def beside():
+            return self.r.choice([self.words(1, 2), self.words(20, 60), f'{self.words(1, 3)} {percent_box()}'])
+
+        given = self.r.choice(["", f' style="width:{self.r.choice([40, 67, 150])}px"'])
+        table = (f'<table style="{self.r.choice(["", "width:100%"])}"><tr><th>{self.words(1, 1)}</th>'
+                 f'<th>{self.words(1, 1)}</th></tr><tr><td{given}>{percent_box()}</td><td>{beside()}</td></tr></table>')
+
+        def item():
+            style = self.r.choice(["", "orphans:1;widows:1", "orphans:3", "widows:3"])
+            lines = "<br>".join(self.words(1, 3) for _ in range(self.r.randint(2, 4)))
+            return f'<div style="width:45%"><p style="{style}">{lines}</p></div>'
+
+        items = [item() for _ in range(self.r.randint(2, 4))]
+        if self.r.random() < 0.4:
+            items[self.r.randrange(len(items))] = f'<div style="width:45%">{table}</div>'
+        flex = f'<div style="display:flex;flex-wrap:wrap">{"".join(items)}</div>'
+        clip = self.r.choice(['<div style="clip-path:inset(0 0 10% 0)">{}</div>',
+                              '<div style="clip-path:inset(0 0 50% 0)">{}</div>',
+                              f'<div style="height:{self.r.choice([400, 900])}pt;overflow:hidden">{{}}</div>'])
+        inside = [flex, table] if self.r.random() < 0.5 else [table, flex]
+        return (f'<div style="height:{self.r.randint(600, 760)}pt">{self.words(1, 3)}</div>'
+                + clip.format(f'{self.words(4, 12)}{"".join(inside[:self.r.randint(1, 2)])}'))
+
     # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
     # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
     # a rule does not display, code blocks inside, the pre's own white-space (normal, pre-line, pre-wrap) and
@@ -2133,7 +2169,7 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
               "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
               "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met",
-              "widths_and_cuts_met", "pictures_after_runs")
+              "widths_and_cuts_met", "pictures_after_runs", "percent_boxes_and_cut_lines")
 FAVOUR_WEIGHT = 4
 
 
@@ -2174,7 +2210,7 @@ ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent",
              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
              "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
              "css_table_over_pages", "placement_tables", "breaks_and_spans_met", "widths_and_cuts_met",
-             "pictures_after_runs")
+             "pictures_after_runs", "percent_boxes_and_cut_lines")
 
 
 def image_data_uri():
