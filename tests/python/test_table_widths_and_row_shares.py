@@ -20,6 +20,9 @@ INDEX = "<table style='width:100%' class='indextable'><tr>{}</tr></table>"
 LIST = "<td style='width:33%;vertical-align:top'><ul><li>{}</li></ul></td>"
 INDEX_CSS = "table.indextable ul{margin-top:0;margin-bottom:0;list-style-type:none;padding-left:0}"
 FIXED = "<table style='table-layout:fixed;width:200pt'><tr>{}</tr></table>"
+# Words of a paragraph longer than the line.
+LONG_WORDS = " ".join(("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma "
+                       "tau upsilon phi chi psi omega alpha beta gamma delta epsilon zeta eta theta iota kappa").split())
 FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><td>Born</td><td>Place</td>"
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
@@ -203,6 +206,17 @@ CASES = {
                                            "<td style='width:60%'>Btwo</td><td><table style='width:100%'><tr>"
                                            "<td>Innerword</td><td>Second</td></tr></table></td></tr></table>", "",
                                            {"Btwo": (204.9, 36.1), "InnerwordSecond": (454.8, 36.1)}),
+    # A box of a percentage width in a cell asks for its content's widest, as if its width were auto: the columns
+    # share the line in proportion to what their content holds, not to the share the box was laid out in.
+    "a table of 100% in a cell shares the line by its content": (
+        "<table style='width:100%'><tr><td><table style='width:100%'><tr><td>survey</td><td>Sluice</td></tr></table>"
+        "</td><td>Endw</td></tr></table>", "", {"Sluice": (230.2, None), "Endw": (402.6, None)}),
+    "a table of 100% beside a long paragraph": (
+        "<table><tr><td><table style='width:100%'><tr><td>survey</td><td>Sluice</td></tr></table></td>"
+        f"<td>{LONG_WORDS} Endw</td></tr></table>", "", {"Endw": (348.6, None)}),
+    "a long paragraph of 100% beside a word": (
+        f"<table><tr><td><div style='width:100%'>{LONG_WORDS}</div></td><td>Endw</td></tr></table>", "",
+        {"Endw": (526.9, None)}),
     # Nested two deep, a table of 100% keeps its longest words beside a table of given width, though together they
     # ask more than the table of 300pt around them is given: the column beside moves right, nothing is drawn over.
     "a table of 100% beside one of given width, nested": (

@@ -220,8 +220,9 @@ class AutoWidths {
         // Such content asks, while the line has room, for the widths given inside it too (a table of 250pt in a
         // cell of a table of 100% keeps its column at least that wide beside a percentage).
         Pt hard = least;
+        std::optional<IntrinsicWidths> asked;
         if (!w) {
-          const std::optional<IntrinsicWidths> asked = cell.content->contribution_widths();
+          asked = cell.content->contribution_widths();
           if (asked) hard = pt_max(hard, asked->min_content);
         }
         const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
@@ -231,9 +232,11 @@ class AutoWidths {
         const bool length_given = m.given > 0 && !m.given_percent;
         cmin = length_given ? hard : pt_max(pt_min(one_line, wrapped), hard);
         // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
-        // the content's one-line width is the cell's widest. Only content that cannot tell its own widths (a
-        // percentage of the cell) asks for the share it was laid out in.
-        cmax = pt_max(w ? one_line : wrapped, cmin);
+        // the content's one-line width is the cell's widest. Content of a percentage width asks for its widest as
+        // if its width were auto (a table of 100% holding two words asks for those words, and the columns share
+        // the line in proportion to what they hold, as browsers share it); only content that tells no widths even
+        // so asks for the share it was laid out in.
+        cmax = pt_max(w ? one_line : asked ? asked->max_content : wrapped, cmin);
         cleast = least;
         chard = hard;
       } else {
