@@ -163,6 +163,15 @@ PAGE_CASES = {
         + "".join(f"<p>R{i}</p>" for i in range(15)) + "</div><p>After</p>", "",
         [["A0", "A1", "A2", "A3", "B0", "B1", "B2", "C0", "Text", "a", "b", "c"],
          ["C2", "C3", "R0", "R1", "R2", "R3", "R4", "R5"], ["After", "R10", "R11", "R12", "R13", "R14", "R8", "R9"]]),
+    # Inside a clipping box a flex line is cut only where each item can be cut keeping its orphans and widows (a
+    # 170pt box leaves one line's room, a 150pt one two): an item that would move whole takes its line with it.
+    "one line's room in a clip: a flex line with an item of two lines moves whole": (
+        "<p style='height:170pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
+        "<div>W0</div><div>D0<br>D1</div></div></div><p>After</p>", "", [["Top"], ["After", "D1", "W0D0"]]),
+    "two lines' room in a clip: a flex line's item of four lines is cut two and two": (
+        "<p style='height:150pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
+        "<div>W0</div><div>D0<br>D1<br>D2<br>D3</div></div></div><p>After</p>", "",
+        [["D1", "Top", "W0D0"], ["After", "D2", "D3"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

@@ -117,6 +117,11 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
   LineCut cut;
   bool progress = false;
   const auto empty = std::make_shared<const Spacer>(Pt{});
+  // A line that fits a page, cut only because it stands in a box clipped by its parts, is cut as browsers cut it:
+  // each item keeping its orphans and widows, or the line moving on whole. One taller than a page is cut as it can.
+  const bool kept_as_browsers_cut =
+      frame::inside_box_clipped_by_parts() && !frame::row_never_fits(line.cross_size) && frame::content_above() &&
+      !frame::oversized_first_part_allowed();
   for (size_t k = 0; k < end - begin && k < line.main_sizes.size(); ++k) {
     const FlexItem& item = items[begin + k];
     const Pt main = line.main_sizes[k];
@@ -127,7 +132,13 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
       if (h > Pt{}) progress = true;
       continue;
     }
-    std::optional<SplitParts> parts = item.flowable ? item.flowable->split(main, H) : std::nullopt;
+    std::optional<SplitParts> parts;
+    if (item.flowable && kept_as_browsers_cut) {
+      const frame::OrphansAndWidowsHeldScope held;
+      parts = item.flowable->split(main, H);
+    } else if (item.flowable) {
+      parts = item.flowable->split(main, H);
+    }
     if (has_both(parts)) {
       const Pt first_h = parts->first->wrap(main, H).height;
       if (first_h <= H) {
@@ -143,7 +154,10 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
       cut.rest.push_back(pinned(item, main, std::move(margin->rest)));
       continue;
     }
-    // An item that cannot be cut here moves whole to the next part.
+    // An item that cannot be cut here moves whole to the next part. One that shows content takes its line with it
+    // when content stands above (a paragraph with fewer lines above the cut than its orphans), as browsers move a
+    // line one of whose items would break before its first line: the line stays one line.
+    if (kept_as_browsers_cut && item.flowable && item.flowable->shows_content()) return std::nullopt;
     cut.first.push_back(pinned(item, main, empty));
     cut.rest.push_back(pinned(item, main, item.flowable));
   }

@@ -9,6 +9,7 @@ thread_local bool tls_oversized_first_part = false;
 thread_local std::optional<Pt> tls_frame_height;
 thread_local bool tls_content_above = true;
 thread_local bool tls_clipped_by_parts = false;
+thread_local bool tls_orphans_and_widows_held = false;
 
 }  // namespace
 
@@ -39,6 +40,13 @@ ClippedByPartsScope::ClippedByPartsScope(bool clipped) : previous_(tls_clipped_b
 ClippedByPartsScope::~ClippedByPartsScope() { tls_clipped_by_parts = previous_; }
 
 bool inside_box_clipped_by_parts() { return tls_clipped_by_parts; }
+
+OrphansAndWidowsHeldScope::OrphansAndWidowsHeldScope() : previous_(tls_orphans_and_widows_held) {
+  tls_orphans_and_widows_held = true;
+}
+OrphansAndWidowsHeldScope::~OrphansAndWidowsHeldScope() { tls_orphans_and_widows_held = previous_; }
+
+bool orphans_and_widows_held() { return tls_orphans_and_widows_held; }
 
 bool row_cut_where_it_stands(Pt row_height) { return row_never_fits(row_height) || !tls_content_above; }
 

@@ -165,6 +165,24 @@ class ClippedByPartsScope {
   bool previous_;
 };
 
+// True while a flex line that fits a page, cut inside a box clipped by its parts, asks an item for a split: a
+// paragraph there keeps `orphans` lines above the cut or moves on whole, taking the line with it, and gives way to
+// `widows` only while `orphans` still hold, as browsers cut such a line. Elsewhere the two counts are preferences
+// (a paragraph keeps the lines that fit).
+bool orphans_and_widows_held();
+
+// Sets orphans_and_widows_held on the calling thread for its lifetime.
+class OrphansAndWidowsHeldScope {
+ public:
+  OrphansAndWidowsHeldScope();
+  ~OrphansAndWidowsHeldScope();
+  OrphansAndWidowsHeldScope(const OrphansAndWidowsHeldScope&) = delete;
+  OrphansAndWidowsHeldScope& operator=(const OrphansAndWidowsHeldScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // True when `f`, whose whole height `wrapped_h` passes `room`, fits it once the bottom margins at its bottom edge
 // are truncated at the break: the break cuts them where the page ends, and what follows starts the next page.
 // False outside a frame's request for a split.

@@ -127,6 +127,12 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
 
   const uint64_t orphans = std::max<uint64_t>(pagination_record.orphans, 1);
   const uint64_t widows = std::max<uint64_t>(pagination_record.widows, 1);
+  if (frame::orphans_and_widows_held() && frame::content_above() && !frame::oversized_first_part_allowed()) {
+    // Cut inside a line of boxes: too few lines for orphans and the paragraph moves on whole, with its line.
+    if (fit < orphans) return std::nullopt;
+    const uint64_t n = total - fit < widows && total >= orphans + widows ? total - widows : fit;
+    return split_after(lines, n, avail_w);
+  }
   // Lines kept in the first part: as many as fit when that satisfies orphans; lines move down when the rest
   // would be shorter than widows, keeping at least one line here.
   uint64_t k = fit >= orphans ? fit : 0;
@@ -141,8 +147,12 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   } else {
     n = total > widows ? total - widows : 1;
   }
-  if (n == 0 || n >= total) return std::nullopt;
+  return split_after(lines, n, avail_w);
+}
 
+std::optional<SplitParts> Paragraph::split_after(const LineSpan& lines, uint64_t n, Pt avail_w) const {
+  const uint64_t total = lines.size();
+  if (n == 0 || n >= total) return std::nullopt;
   // Both parts view the lines laid out here; a part of a split viewing its own source passes that on.
   const int64_t key = pt_max(avail_w, Pt::new_pt(1)).to_millis();
   const std::shared_ptr<const SplitSource> source =

@@ -194,6 +194,8 @@ class Paragraph final : public FlowableClone<Paragraph> {
   Paragraph make_part(const std::shared_ptr<const SplitSource>& source, const LineSpan& lines, size_t begin,
                       size_t end) const;
   Pt widest_line(const LineSpan& lines) const;
+  // The paragraph cut after its first `n` of `lines` (laid out at `avail_w`); none when a part would be empty.
+  std::optional<SplitParts> split_after(const LineSpan& lines, uint64_t n, Pt avail_w) const;
   void draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) const;
   void draw_vertical(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const;
   // The columns at `length`, through the layout cache.
