@@ -235,8 +235,9 @@ class AutoWidths {
         // the content's one-line width is the cell's widest. Content of a percentage width asks for its widest as
         // if its width were auto (a table of 100% holding two words asks for those words, and the columns share
         // the line in proportion to what they hold, as browsers share it); only content that tells no widths even
-        // so asks for the share it was laid out in.
-        cmax = pt_max(w ? one_line : asked ? asked->max_content : wrapped, cmin);
+        // so, or stands in a cell given a length (whose widest is that length, not what its content holds on one
+        // line), asks for the share it was laid out in.
+        cmax = pt_max(w ? one_line : asked && !length_given ? asked->max_content : wrapped, cmin);
         cleast = least;
         chard = hard;
       } else {
