@@ -133,10 +133,9 @@ std::optional<FlexFlowable::LineCut> FlexFlowable::cut_line(size_t begin, size_t
       continue;
     }
     std::optional<SplitParts> parts;
-    if (item.flowable && kept_as_browsers_cut) {
-      const frame::OrphansAndWidowsHeldScope held;
-      parts = item.flowable->split(main, H);
-    } else if (item.flowable) {
+    if (item.flowable) {
+      std::optional<frame::OrphansAndWidowsHeldScope> held;
+      if (kept_as_browsers_cut) held.emplace();
       parts = item.flowable->split(main, H);
     }
     if (has_both(parts)) {
