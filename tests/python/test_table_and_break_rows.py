@@ -172,6 +172,16 @@ PAGE_CASES = {
         "<p style='height:150pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
         "<div>W0</div><div>D0<br>D1<br>D2<br>D3</div></div></div><p>After</p>", "",
         [["D1", "Top", "W0D0"], ["After", "D2", "D3"]]),
+    # Four lines' room: fewer lines than widows would be left below, so lines move down until widows hold or as far
+    # as orphans let them (widows 4 of five lines: two stay; orphans 3: three stay).
+    "four lines' room in a clip: an item's widows take the lines its orphans leave": (
+        "<p style='height:110pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
+        "<div>W0</div><div style='widows:4'>D0<br>D1<br>D2<br>D3<br>D4</div></div></div><p>After</p>", "",
+        [["D1", "Top", "W0D0"], ["After", "D2", "D3", "D4"]]),
+    "four lines' room in a clip: an item's orphans hold before its widows": (
+        "<p style='height:110pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
+        "<div>W0</div><div style='orphans:3;widows:4'>D0<br>D1<br>D2<br>D3<br>D4</div></div></div><p>After</p>", "",
+        [["D1", "D2", "Top", "W0D0"], ["After", "D3", "D4"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),
