@@ -174,6 +174,19 @@ PAGE_CASES = {
         [["D1", "Top", "W0D0"], ["After", "D2", "D3"]]),
     # Four lines' room: fewer lines than widows would be left below, so lines move down until widows hold or as far
     # as orphans let them (widows 4 of five lines: two stay; orphans 3: three stay).
+    # Two lines' room in a clip: a cell whose two lines fit but whose bottom padding or border does not takes the
+    # row on whole (no break stands between a box's last line and its bottom edges); without them the row is cut.
+    **{f"two lines' room in a clip: a row with a cell ending above the cut {name}": (
+        "<p style='height:150pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr>"
+        f"<td style='{style}'>{cell}</td><td>B0<br>B1<br>B2</td></tr></table></div><p>After</p>", "", pages)
+       for name, style, cell, pages in [
+           ("but not its padding, moved whole", "padding-bottom:15pt", "A0<br>A1",
+            [["Top"], ["A0", "A1", "After", "B0", "B1", "B2"]]),
+           ("but not its border, moved whole", "border-bottom:15pt solid red", "A0<br>A1",
+            [["Top"], ["A0", "A1", "After", "B0", "B1", "B2"]]),
+           ("in a box, but not its padding, moved whole", "padding-bottom:15pt", "<div>A0<br>A1</div>",
+            [["Top"], ["A0", "A1", "After", "B0", "B1", "B2"]]),
+           ("with its edges, cut", "", "A0<br>A1", [["A0", "A1", "B0", "B1", "Top"], ["After", "B2"]])]},
     "four lines' room in a clip: an item's widows take the lines its orphans leave": (
         "<p style='height:110pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
         "<div>W0</div><div style='widows:4'>D0<br>D1<br>D2<br>D3<br>D4</div></div></div><p>After</p>", "",

@@ -152,6 +152,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
         cut.content_above = true;
         return;
       }
+      if (full <= room + m.bottom) cut.edges_cut_off = true;
       if (room > Pt{}) {
         // The content goes on in this cell on the next page, under the cell's edges: that is the page it may
         // move whole to. Content that would not fit it whole is cut here, never moved and then cut all the same.
@@ -177,6 +178,9 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     // A line taller than the room, on an empty frame's last resort: the line goes above the cut alone, past the
     // page edge, and the lines after it continue below the cut.
     if (fit == 0 && room > Pt{} && frame::oversized_first_part_allowed()) fit = 1;
+    if (fit < lines->size() && lines_fitting(room + m.bottom, cell.line_height, lines->size()) == lines->size()) {
+      cut.edges_cut_off = true;
+    }
     if (fit >= lines->size()) {
       if (!shells) {
         head.text = cell.text;

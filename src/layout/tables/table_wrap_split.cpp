@@ -188,8 +188,9 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
     }
   }
   // Inside a box whose parts are clipped by its size, a row that does not fit what is left is cut where it stands
-  // (see inside_box_clipped_by_parts), unless it or a row group around it avoids breaks inside, or nothing of its
-  // cells' content would stand above the cut (a line or box taller than the room moves on with the row).
+  // (see inside_box_clipped_by_parts), unless it or a row group around it avoids breaks inside, nothing of its
+  // cells' content would stand above the cut (a line or box taller than the room moves on with the row), or a
+  // cell's content would end above the cut but not its bottom padding and border.
   if (frame::inside_box_clipped_by_parts() && frame_h > Pt{} && !oversized_ok && g_row < end && left > Pt{} &&
       !hold_back_header) {
     const size_t v = rows.first_visible_body_row(g_row, end);
@@ -268,7 +269,7 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
   position.first_draw_row = draw_index_of_body_row(r) == 0;
   position.part = part_reading(r);
   std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height, page_room);
-  if (!cut || (content_above_only && !cut->content_above)) return std::nullopt;
+  if (!cut || (content_above_only && (!cut->content_above || cut->edges_cut_off))) return std::nullopt;
   const bool rest_left = !cut->tail_empty || r + 1 < body_end();
   if (!rest_left) return std::nullopt;
 
