@@ -223,9 +223,8 @@ class AutoWidths {
           asked = cell.content->contribution_widths();
           if (asked) hard = pt_max(hard, asked->min_content);
         }
-        // A cell given a length asks for no more than its content's least either (a picture wider than the
-        // length), and the room left goes to the columns of auto width.
-        const bool length_given = m.given > 0 && !m.given_percent;
+        // In a cell given a length too (a picture wider than the length holds; the room left goes to the columns
+        // of auto width).
         cmin = hard;
         // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
         // the content's one-line width is the cell's widest. Content of a percentage width asks for its widest as
@@ -233,6 +232,7 @@ class AutoWidths {
         // the line in proportion to what they hold, as browsers share it); only content that tells no widths even
         // so, or stands in a cell given a length (whose widest is that length, not what its content holds on one
         // line), asks for the share it was laid out in.
+        const bool length_given = m.given > 0 && !m.given_percent;
         Pt widest = one_line;
         if (!w) {
           const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
