@@ -376,6 +376,20 @@ GIVING_WAY = {
     "a given width holding a picture": (
         "<table style='width:100%'><tr><td>Left</td><td style='width:150px'><img style='width:200px;height:40px' "
         "src='{logo}'>RIGHT 12 500<br>TEL</td></tr></table>", {"RIGHT": (409.5, None), "TEL": (409.5, None)}),
+    # A cell's least width is its content's least whatever the content is: a paragraph, a nested table or words
+    # and a block beside a long text grow from their longest word as far as they ask past it, and the long text
+    # keeps the rest (they held their one-line width while it fitted half the line).
+    "a paragraph beside a long text": (f"<table style='width:100%'><tr><td>{LONG_WORDS}</td><td><p>Pone ptwo pthree"
+                                       "</p></td></tr></table>", {"Pone": (494.8, 36.1), "pthree": (494.8, 50.4)}),
+    "a nested table beside a long text": (f"<table style='width:100%'><tr><td>{LONG_WORDS}</td><td><table><tr><td>"
+                                          "Tone</td><td>ttwo tthree</td></tr></table></td></tr></table>",
+                                          {"pi": (102.6, 50.4), "tthree": (511.7, 50.4)}),
+    "words and a block beside a long text": (f"<table style='width:100%'><tr><td>{LONG_WORDS}</td><td>Mone mtwo <div>"
+                                             "mthree mfour</div></td></tr></table>",
+                                             {"Mone": (500.7, 36.1), "mthree": (500.7, 64.6)}),
+    "two paragraphs sharing the line": (f"<table style='width:100%'><tr><td><p>{LONG_WORDS}</p></td><td><p>Qone "
+                                        f"{LONG_WORDS[:60]} Qend</p></td></tr></table>",
+                                        {"Qone": (396.7, 36.1), "Qend": (525.5, 64.6)}),
     "a given width holding a paragraph": ("<table style='width:100%'><tr><td>Left</td><td style='width:150px'><p>"
                                           "RIGHT 12 500 more words here</p></td></tr></table>",
                                           {"RIGHT": (447.0, 36.1), "more": (447.0, 50.4)}),

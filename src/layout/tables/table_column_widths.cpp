@@ -34,8 +34,7 @@ struct ColumnAsk {
   int64_t least = 0;         // what its content cannot give up: its longest words, pictures and fixed widths
   int64_t hard = 0;          // what its content asks at least, the widths given to boxes and tables inside content
                              // of a percentage width counted: between `least` and `low`
-  int64_t low = 0;           // its narrowest fair width: its content wrapped in the column's fair share, at least
-                             // `least`, raised to the widths given
+  int64_t low = 0;           // what it asks at least: `hard`, raised to the widths given
   int64_t high = 0;          // its widest: its content on one line, raised to the widths given
   int64_t content_high = 0;  // `high` before a length given to the column held it: what its content asks for
   int64_t given = 0;         // the widest width its cells give it, length or percentage
@@ -195,7 +194,7 @@ class AutoWidths {
         m.given = given > Pt{} ? (holds_edges ? given : given + extra).to_millis() : 0;
       }
       Pt cmin, cmax;
-      std::optional<Pt> cleast;  // below cmin when cmin is a wrapped width rather than the longest word
+      std::optional<Pt> cleast;  // below cmin when cmin counts the widths given inside content of a percentage width
       std::optional<Pt> chard;   // between them: what the content asks at least with the widths given inside it
       if (cell.content && intrinsic_) {
         // Measured as a box measures its children: a percentage width counts as auto. Content of a percentage
@@ -206,12 +205,11 @@ class AutoWidths {
         if (!cell.content->intrinsic_widths()) cleast = pt_min(kept_width(*cell.content), cmin);
         chard = cmin;
       } else if (cell.content) {
-        // The intrinsic width is the content on one line. Text that wraps needs no more than the width it
-        // takes at the column's fair share, so that is its minimum; taking the one-line width as the minimum
-        // made a table with a long paragraph in a cell wider than the page, and the text ran off its edge.
-        // The share is the cell's border box: its content is measured inside the padding and border, which are
-        // added below, or each column would come out wider than its share by its own edges. The minimum never
-        // falls below the content's longest unbreakable piece, which would be drawn over the next cell.
+        // The intrinsic width is the content on one line, its widest; its least is what it cannot give up (its
+        // longest word, a picture, a box of given width), as for words set straight in a cell. A paragraph or a
+        // nested table that fits half the line keeps no more than that: beside a long paragraph its column grows
+        // from its least as far as its content asks past it, as browsers share the line, instead of holding its
+        // one-line width while the long text takes what is left.
         const std::optional<IntrinsicWidths> w = cell.content->intrinsic_widths();
         const Pt one_line = w ? w->max_content : Pt{};
         // Content of a percentage width (a table of width 100%) still has words no column can make narrower, though
@@ -225,19 +223,22 @@ class AutoWidths {
           asked = cell.content->contribution_widths();
           if (asked) hard = pt_max(hard, asked->min_content);
         }
-        const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
-        const Pt wrapped = cell.content->wrap(inside, kUnboundedHeight).width;
-        // A cell given a length wraps its content in that length: it asks for no more than its content's least
-        // (a picture wider than the length), and the room left goes to the columns of auto width.
-        const bool length_given = m.given > 0 && !m.given_percent;
-        cmin = length_given ? hard : pt_max(pt_min(one_line, wrapped), hard);
+        // In a cell given a length too (a picture wider than the length holds; the room left goes to the columns
+        // of auto width).
+        cmin = hard;
         // A block fills the width it is laid out at, so its wrapped width says nothing of what its content asks:
         // the content's one-line width is the cell's widest. Content of a percentage width asks for its widest as
         // if its width were auto (a table of 100% holding two words asks for those words, and the columns share
         // the line in proportion to what they hold, as browsers share it); only content that tells no widths even
         // so, or stands in a cell given a length (whose widest is that length, not what its content holds on one
         // line), asks for the share it was laid out in.
-        cmax = pt_max(w ? one_line : asked && !length_given ? asked->max_content : wrapped, cmin);
+        const bool length_given = m.given > 0 && !m.given_percent;
+        Pt widest = one_line;
+        if (!w) {
+          const Pt inside = pt_max(approx_span - extra, Pt::new_pt(1));
+          widest = asked && !length_given ? asked->max_content : cell.content->wrap(inside, kUnboundedHeight).width;
+        }
+        cmax = pt_max(widest, cmin);
         cleast = least;
         chard = hard;
       } else {
