@@ -1,5 +1,7 @@
 #include "layout/pagination/frame.h"
 
+#include <algorithm>
+
 #include "core/canvas.h"
 
 namespace vellumdex::frame {
@@ -47,6 +49,13 @@ OrphansAndWidowsHeldScope::OrphansAndWidowsHeldScope() : previous_(tls_orphans_a
 OrphansAndWidowsHeldScope::~OrphansAndWidowsHeldScope() { tls_orphans_and_widows_held = previous_; }
 
 bool orphans_and_widows_held() { return tls_orphans_and_widows_held; }
+
+std::optional<uint64_t> lines_kept_holding_orphans(uint64_t fit, uint64_t total, uint64_t orphans, uint64_t widows) {
+  orphans = std::max<uint64_t>(orphans, 1);
+  widows = std::max<uint64_t>(widows, 1);
+  if (fit < orphans) return std::nullopt;
+  return total - fit < widows && total >= orphans + widows ? total - widows : fit;
+}
 
 bool row_cut_where_it_stands(Pt row_height) { return row_never_fits(row_height) || !tls_content_above; }
 

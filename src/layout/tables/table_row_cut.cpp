@@ -4,7 +4,9 @@
 // read the row's own cells instead of copies: a row of many cells cut over many pages is held once.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "layout/boxes/container_layout.h"
@@ -112,6 +114,12 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     return cut;
   }
 
+  // Cut as browsers cut a row that fits a page (the caller holds orphans and widows): a cell that shows content
+  // but would keep none of it above the cut (too few lines for its orphans, a box kept together, a nested table
+  // whose first row does not fit) moves on whole and takes the row with it.
+  const bool held =
+      frame::orphans_and_widows_held() && frame::content_above() && !frame::oversized_first_part_allowed();
+  bool row_moves = false;
   progress = false;
   tail_empty = true;
   cut.content_above = false;
@@ -136,6 +144,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
+    if (row_moves) return;
     TableCell& head = cut.head[m.index];
     TableCell& tail = cut.tail[m.index];
     // A height set on the row or the cell is shared out too.
@@ -167,6 +176,10 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
           return;
         }
       }
+      if (held && content->shows_content()) {
+        row_moves = true;
+        return;
+      }
       // Content that cannot be cut moves whole below the cut.
       tail.content = content->clone_box();
       tail_empty = false;
@@ -186,6 +199,15 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       cut.content_above = cut.content_above || !text_of(cell).empty();
       return;
     }
+    if (held && !text_of(cell).empty()) {
+      const std::optional<uint64_t> kept =
+          frame::lines_kept_holding_orphans(fit, lines->size(), cell.orphans, cell.widows);
+      if (!kept) {
+        row_moves = true;
+        return;
+      }
+      fit = static_cast<size_t>(*kept);
+    }
     if (fit > 0) {
       head.text = join_lines(*lines, 0, fit);
       seed_lines(head, *lines, 0, fit, m.inner);
@@ -200,6 +222,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   for (size_t i = 0; i < row.size(); ++i) {
     if (!placed[i] && !shells) cut.head[i] = row[i];
   }
+  if (row_moves) return std::nullopt;
   for (const TableCell& cell : cut.tail) tail_empty = tail_empty && cell.min_height <= Pt{};
   if (!progress) return std::nullopt;
   cut.tail_empty = tail_empty;
