@@ -191,6 +191,17 @@ PAGE_CASES = {
         "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
         "<tr><td>W0</td><td>D0<br>D1<br>D2</td></tr></table></div><p>After</p>", "",
         [["D0", "D1", "R0", "Top", "W0"], ["After", "D2"]]),
+    # Whether a cell keeps its orphans is judged as browsers judge it, by the room down to the cut (they leave a cut
+    # cell's bottom padding to its last part): two lines fit there, so the row is cut, not moved. This engine keeps
+    # the padding in each part and so one line above the cut (a browser keeps D1 above it too).
+    "two lines' room in a clip, less a cell's bottom padding: the row is cut where the padding leaves room": (
+        "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
+        "<tr><td>W0</td><td style='padding-bottom:20pt'>D0<br>D1<br>D2</td></tr></table></div><p>After</p>", "",
+        [["D0", "R0", "Top", "W0"], ["After", "D1", "D2"]]),
+    "two lines' room in a clip: a row whose cell's two lines fit there but not its bottom padding moves whole": (
+        "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
+        "<tr><td>W0</td><td style='padding-bottom:20pt'>D0<br>D1</td></tr></table></div><p>After</p>", "",
+        [["R0", "Top"], ["After", "D0", "D1", "W0"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

@@ -43,8 +43,8 @@ ClippedByPartsScope::~ClippedByPartsScope() { tls_clipped_by_parts = previous_; 
 
 bool inside_box_clipped_by_parts() { return tls_clipped_by_parts; }
 
-OrphansAndWidowsHeldScope::OrphansAndWidowsHeldScope() : previous_(tls_orphans_and_widows_held) {
-  tls_orphans_and_widows_held = true;
+OrphansAndWidowsHeldScope::OrphansAndWidowsHeldScope(bool held) : previous_(tls_orphans_and_widows_held) {
+  tls_orphans_and_widows_held = held;
 }
 OrphansAndWidowsHeldScope::~OrphansAndWidowsHeldScope() { tls_orphans_and_widows_held = previous_; }
 

@@ -176,10 +176,10 @@ bool orphans_and_widows_held();
 // as many as fit, less those `widows` takes below while `orphans` still hold above.
 std::optional<uint64_t> lines_kept_holding_orphans(uint64_t fit, uint64_t total, uint64_t orphans, uint64_t widows);
 
-// Sets orphans_and_widows_held on the calling thread for its lifetime.
+// Sets orphans_and_widows_held on the calling thread to `held` for its lifetime.
 class OrphansAndWidowsHeldScope {
  public:
-  OrphansAndWidowsHeldScope();
+  explicit OrphansAndWidowsHeldScope(bool held = true);
   ~OrphansAndWidowsHeldScope();
   OrphansAndWidowsHeldScope(const OrphansAndWidowsHeldScope&) = delete;
   OrphansAndWidowsHeldScope& operator=(const OrphansAndWidowsHeldScope&) = delete;
