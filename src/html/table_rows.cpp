@@ -780,6 +780,8 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
+  out.orphans = cs.orphans;
+  out.widows = cs.widows;
   if (!cs.height.is_unset()) {
     // A percentage asks for a share of the table's height for the whole row, as the row's own does.
     const Pt own = cs.height.resolve_height(Pt{}, cs.font_size, cs.root_font_size);
@@ -835,6 +837,8 @@ std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element
   out.first_in_row_group = row.first_in_group;
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
+  out.orphans = ps->orphans;
+  out.widows = ps->widows;
   out.row_background = row.background;
   return out;
 }

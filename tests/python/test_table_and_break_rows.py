@@ -195,6 +195,36 @@ PAGE_CASES = {
         "<p style='height:110pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
         "<div>W0</div><div style='orphans:3;widows:4'>D0<br>D1<br>D2<br>D3<br>D4</div></div></div><p>After</p>", "",
         [["D1", "D2", "Top", "W0D0"], ["After", "D3", "D4"]]),
+    # A table row there is cut the same way: each cell keeps its orphans and widows, and a cell that shows content
+    # but would keep none of it above the cut (too few lines, a box kept together, a nested table's first row)
+    # moves on whole with its row. The 150pt box leaves one line's room under the first row, the 130pt one two.
+    **{f"one line's room in a clip: a table row whose cell holds {what}": (
+        "<p style='height:150pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
+        f"<tr><td>W0</td>{cell}</tr></table></div><p>After</p>", "", pages)
+       for what, cell, pages in [
+           ("two lines moves whole", "<td>D0<br>D1</td>", [["R0", "Top"], ["After", "D0", "D1", "W0"]]),
+           ("two lines of orphans 1 is cut one and one", "<td style='orphans:1;widows:1'>D0<br>D1</td>",
+            [["D0", "R0", "Top", "W0"], ["After", "D1"]]),
+           ("a box kept together moves whole", "<td><div style='break-inside:avoid'>K0<br>K1</div></td>",
+            [["R0", "Top"], ["After", "K0", "K1", "W0"]]),
+           ("a table whose first row does not fit moves whole",
+            "<td><table><tr><td>N0<br>N1</td></tr><tr><td>N2</td></tr></table></td>",
+            [["R0", "Top"], ["After", "N0", "N1", "N2", "W0"]])]},
+    "two lines' room in a clip: a table row's cell of three lines is cut two and one": (
+        "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
+        "<tr><td>W0</td><td>D0<br>D1<br>D2</td></tr></table></div><p>After</p>", "",
+        [["D0", "D1", "R0", "Top", "W0"], ["After", "D2"]]),
+    # Whether a cell keeps its orphans is judged as browsers judge it, by the room down to the cut (they leave a cut
+    # cell's bottom padding to its last part): two lines fit there, so the row is cut, not moved. This engine keeps
+    # the padding in each part and so one line above the cut (a browser keeps D1 above it too).
+    "two lines' room in a clip, less a cell's bottom padding: the row is cut where the padding leaves room": (
+        "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
+        "<tr><td>W0</td><td style='padding-bottom:20pt'>D0<br>D1<br>D2</td></tr></table></div><p>After</p>", "",
+        [["D0", "R0", "Top", "W0"], ["After", "D1", "D2"]]),
+    "two lines' room in a clip: a row whose cell's two lines fit there but not its bottom padding moves whole": (
+        "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
+        "<tr><td>W0</td><td style='padding-bottom:20pt'>D0<br>D1</td></tr></table></div><p>After</p>", "",
+        [["R0", "Top"], ["After", "D0", "D1", "W0"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

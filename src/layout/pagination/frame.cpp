@@ -1,5 +1,7 @@
 #include "layout/pagination/frame.h"
 
+#include <algorithm>
+
 #include "core/canvas.h"
 
 namespace vellumdex::frame {
@@ -41,12 +43,20 @@ ClippedByPartsScope::~ClippedByPartsScope() { tls_clipped_by_parts = previous_; 
 
 bool inside_box_clipped_by_parts() { return tls_clipped_by_parts; }
 
-OrphansAndWidowsHeldScope::OrphansAndWidowsHeldScope() : previous_(tls_orphans_and_widows_held) {
-  tls_orphans_and_widows_held = true;
+OrphansAndWidowsHeldScope::OrphansAndWidowsHeldScope(bool held) : previous_(tls_orphans_and_widows_held) {
+  tls_orphans_and_widows_held = held;
 }
 OrphansAndWidowsHeldScope::~OrphansAndWidowsHeldScope() { tls_orphans_and_widows_held = previous_; }
 
 bool orphans_and_widows_held() { return tls_orphans_and_widows_held; }
+
+std::optional<uint64_t> lines_kept_holding_orphans(uint64_t fit, uint64_t total, uint64_t orphans, uint64_t widows) {
+  orphans = std::max<uint64_t>(orphans, 1);
+  widows = std::max<uint64_t>(widows, 1);
+  if (fit < orphans) return std::nullopt;
+  // Fewer than widows left below: lines move down until widows hold, or as many as orphans let go.
+  return total - fit < widows ? std::max(orphans, total > widows ? total - widows : 0) : fit;
+}
 
 bool row_cut_where_it_stands(Pt row_height) { return row_never_fits(row_height) || !tls_content_above; }
 

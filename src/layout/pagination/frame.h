@@ -165,16 +165,21 @@ class ClippedByPartsScope {
   bool previous_;
 };
 
-// True while a flex line that fits a page, cut inside a box clipped by its parts, asks an item for a split: a
-// paragraph there keeps `orphans` lines above the cut or moves on whole, taking the line with it, and gives way to
-// `widows` only while `orphans` still hold, as browsers cut such a line. Elsewhere the two counts are preferences
-// (a paragraph keeps the lines that fit).
+// True while a flex line or a table row that fits a page, cut inside a box clipped by its parts, asks an item or a
+// cell for a split: a paragraph there keeps `orphans` lines above the cut or moves on whole, taking the line or row
+// with it, and gives way to `widows` only while `orphans` still hold, as browsers cut such a line or row.
+// Elsewhere the two counts are preferences (a paragraph keeps the lines that fit).
 bool orphans_and_widows_held();
 
-// Sets orphans_and_widows_held on the calling thread for its lifetime.
+// The lines of `total` a paragraph (or a cell's text) keeps above a cut where `fit` of them fit, when its orphans
+// and widows are held (see orphans_and_widows_held): none when fewer than `orphans` fit (it moves on whole), else
+// as many as fit, less those `widows` takes below: lines move down until widows hold, or as many as `orphans` let go.
+std::optional<uint64_t> lines_kept_holding_orphans(uint64_t fit, uint64_t total, uint64_t orphans, uint64_t widows);
+
+// Sets orphans_and_widows_held on the calling thread to `held` for its lifetime.
 class OrphansAndWidowsHeldScope {
  public:
-  OrphansAndWidowsHeldScope();
+  explicit OrphansAndWidowsHeldScope(bool held = true);
   ~OrphansAndWidowsHeldScope();
   OrphansAndWidowsHeldScope(const OrphansAndWidowsHeldScope&) = delete;
   OrphansAndWidowsHeldScope& operator=(const OrphansAndWidowsHeldScope&) = delete;

@@ -263,9 +263,6 @@ struct RowCut {
   // Some cell's content (a line, a box or a part of one) stands above the cut, not only a share of the row's
   // height.
   bool content_above = false;
-  // Some cell's content would end above the cut while its bottom padding and border would not: a browser puts no
-  // break between a box's last content and its bottom edges, so it moves such a row on rather than cut it.
-  bool edges_cut_off = false;
 };
 // Cuts `row` (standing at `position`, read through its part reading) so that every cell fits `height` above the
 // cut: a text cell at a line, a cell with content through the content's own split (whole below the cut when it

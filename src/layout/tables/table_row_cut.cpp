@@ -4,7 +4,9 @@
 // read the row's own cells instead of copies: a row of many cells cut over many pages is held once.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "layout/boxes/container_layout.h"
@@ -112,6 +114,15 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     return cut;
   }
 
+  // Cut as browsers cut a row that fits a page (the caller holds orphans and widows): a cell that shows content
+  // but would keep none of it above the cut (too few lines for its orphans, a box kept together, a nested table
+  // whose first row does not fit) moves on whole and takes the row with it. Browsers leave a cut cell's bottom
+  // padding and border to its last part, so they judge that by the room down to the cut (a cell whose content
+  // ends there while its edges do not fit gives its last line to that part, so as not to leave the edges alone):
+  // where the cell keeps something there, the row is cut, as far as the cell's own edges leave room here.
+  const bool held =
+      frame::orphans_and_widows_held() && frame::content_above() && !frame::oversized_first_part_allowed();
+  bool row_moves = false;
   progress = false;
   tail_empty = true;
   cut.content_above = false;
@@ -136,6 +147,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
+    if (row_moves) return;
     TableCell& head = cut.head[m.index];
     TableCell& tail = cut.tail[m.index];
     // A height set on the row or the cell is shared out too.
@@ -144,6 +156,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     tail.min_height = pt_max(least - height, Pt{});
     if (least > height) progress = true;
     const Pt room = height - m.top - m.bottom;
+    const Pt sliced_room = height - m.top;
     if (const Flowable* content = content_of(cell)) {
       const Pt full = content->wrap(m.inner, kUnboundedHeight).height;
       if (full <= room) {
@@ -152,21 +165,35 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
         cut.content_above = true;
         return;
       }
-      if (full <= room + m.bottom) cut.edges_cut_off = true;
-      if (room > Pt{}) {
-        // The content goes on in this cell on the next page, under the cell's edges: that is the page it may
-        // move whole to. Content that would not fit it whole is cut here, never moved and then cut all the same.
-        std::optional<frame::FrameHeightScope> cell_page;
-        if (page_room) cell_page.emplace(pt_max(*page_room - m.top - m.bottom, Pt{}));
-        std::optional<SplitParts> parts = content->split(m.inner, room);
-        if (parts && parts->first && parts->rest && parts->first->wrap(m.inner, room).height > Pt{}) {
-          head.content = std::move(parts->first);
-          tail.content = std::move(parts->rest);
-          progress = true;
-          cut.content_above = true;
-          tail_empty = false;
-          return;
+      // The content goes on in this cell on the next page, under the cell's edges: that is the page it may move
+      // whole to. Content that would not fit it whole is cut here, never moved and then cut all the same.
+      std::optional<frame::FrameHeightScope> cell_page;
+      if (page_room) cell_page.emplace(pt_max(*page_room - m.top - m.bottom, Pt{}));
+      auto keeps_some = [&](const std::optional<SplitParts>& parts, Pt within) {
+        return parts && parts->first && parts->rest && parts->first->wrap(m.inner, within).height > Pt{};
+      };
+      std::optional<SplitParts> parts;
+      if (room > Pt{}) parts = content->split(m.inner, room);
+      bool browser_cuts = false;
+      if (held && !keeps_some(parts, room) && m.bottom > Pt{} && sliced_room > Pt{}) {
+        const Pt browser_room = full <= sliced_room ? full - Pt::from_millis(1) : sliced_room;
+        browser_cuts = keeps_some(content->split(m.inner, browser_room), browser_room);
+        if (browser_cuts && room > Pt{}) {
+          const frame::OrphansAndWidowsHeldScope loose(false);
+          parts = content->split(m.inner, room);
         }
+      }
+      if (keeps_some(parts, room)) {
+        head.content = std::move(parts->first);
+        tail.content = std::move(parts->rest);
+        progress = true;
+        cut.content_above = true;
+        tail_empty = false;
+        return;
+      }
+      if (held && !browser_cuts && content->shows_content()) {
+        row_moves = true;
+        return;
       }
       // Content that cannot be cut moves whole below the cut.
       tail.content = content->clone_box();
@@ -178,9 +205,6 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     // A line taller than the room, on an empty frame's last resort: the line goes above the cut alone, past the
     // page edge, and the lines after it continue below the cut.
     if (fit == 0 && room > Pt{} && frame::oversized_first_part_allowed()) fit = 1;
-    if (fit < lines->size() && lines_fitting(room + m.bottom, cell.line_height, lines->size()) == lines->size()) {
-      cut.edges_cut_off = true;
-    }
     if (fit >= lines->size()) {
       if (!shells) {
         head.text = cell.text;
@@ -189,6 +213,17 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       progress = progress || !text_of(cell).empty();
       cut.content_above = cut.content_above || !text_of(cell).empty();
       return;
+    }
+    if (held && !text_of(cell).empty()) {
+      const size_t total = lines->size();
+      const size_t browser_fit = std::min(lines_fitting(sliced_room, cell.line_height, total), total - 1);
+      const std::optional<uint64_t> kept =
+          frame::lines_kept_holding_orphans(browser_fit, total, cell.orphans, cell.widows);
+      if (!kept) {
+        row_moves = true;
+        return;
+      }
+      fit = std::min(fit, static_cast<size_t>(*kept));
     }
     if (fit > 0) {
       head.text = join_lines(*lines, 0, fit);
@@ -204,6 +239,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   for (size_t i = 0; i < row.size(); ++i) {
     if (!placed[i] && !shells) cut.head[i] = row[i];
   }
+  if (row_moves) return std::nullopt;
   for (const TableCell& cell : cut.tail) tail_empty = tail_empty && cell.min_height <= Pt{};
   if (!progress) return std::nullopt;
   cut.tail_empty = tail_empty;

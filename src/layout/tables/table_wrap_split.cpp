@@ -188,9 +188,8 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
     }
   }
   // Inside a box whose parts are clipped by its size, a row that does not fit what is left is cut where it stands
-  // (see inside_box_clipped_by_parts), unless it or a row group around it avoids breaks inside, nothing of its
-  // cells' content would stand above the cut (a line or box taller than the room moves on with the row), or a
-  // cell's content would end above the cut but not its bottom padding and border.
+  // (see inside_box_clipped_by_parts), unless it or a row group around it avoids breaks inside, or nothing of its
+  // cells' content would stand above the cut (a line or box taller than the room moves on with the row).
   if (frame::inside_box_clipped_by_parts() && frame_h > Pt{} && !oversized_ok && g_row < end && left > Pt{} &&
       !hold_back_header) {
     const size_t v = rows.first_visible_body_row(g_row, end);
@@ -200,6 +199,9 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
       if (height > Pt{}) {
         // The rows above stand on this page: a cell's line or box is cut only where it could never fit one.
         const frame::ContentAboveScope above(frame::content_above() || before > 0);
+        // A row that fits a page is cut as browsers cut it, each cell keeping its orphans and widows, or moves on.
+        std::optional<frame::OrphansAndWidowsHeldScope> held;
+        if (header_h + edge + rows.body_height(v, v + 1, v + 1) <= frame_h) held.emplace();
         if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge, true)) return parts;
       }
     }
@@ -269,7 +271,7 @@ std::optional<SplitParts> TableFlowable::split_inside_row(size_t r, const std::v
   position.first_draw_row = draw_index_of_body_row(r) == 0;
   position.part = part_reading(r);
   std::optional<RowCut> cut = cut_table_row(*this, body_row(r), position, widths, height, page_room);
-  if (!cut || (content_above_only && (!cut->content_above || cut->edges_cut_off))) return std::nullopt;
+  if (!cut || (content_above_only && !cut->content_above)) return std::nullopt;
   const bool rest_left = !cut->tail_empty || r + 1 < body_end();
   if (!rest_left) return std::nullopt;
 

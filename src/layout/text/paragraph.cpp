@@ -129,10 +129,9 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   const uint64_t widows = std::max<uint64_t>(pagination_record.widows, 1);
   if (frame::orphans_and_widows_held() && frame::content_above() && !frame::oversized_first_part_allowed()) {
     // Cut inside a line of boxes: too few lines for orphans and the paragraph moves on whole, with its line.
-    // Fewer than widows left below: lines move down until widows hold, or as many as orphans let go.
-    if (fit < orphans) return std::nullopt;
-    const uint64_t n = total - fit < widows ? std::max(orphans, total > widows ? total - widows : 0) : fit;
-    return split_after(lines, n, avail_w);
+    const std::optional<uint64_t> n = frame::lines_kept_holding_orphans(fit, total, orphans, widows);
+    if (!n) return std::nullopt;
+    return split_after(lines, *n, avail_w);
   }
   // Lines kept in the first part: as many as fit when that satisfies orphans; lines move down when the rest
   // would be shorter than widows, keeping at least one line here.
