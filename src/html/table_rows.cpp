@@ -764,8 +764,6 @@ void TableBuilder::build_cell(NodeId cell, size_t index, size_t count, const Row
       border, cs.box_shadow, th ? kTh : kTd, std::move(scope), colspan, cs.root_font_size, context_.fonts,
       preserves_spaces(cs.white_space), cs.text_wrap_mode == style::TextWrapMode::NoWrap);
   out.anywhere_ranges = std::move(anywhere);
-  out.orphans = cs.orphans;
-  out.widows = cs.widows;
   // A side's own colour (border-left-color, or a side set by the border shorthand) wins over the common one.
   const std::array<const std::optional<Color>*, 4> side_colors{&cs.border_top_color, &cs.border_right_color,
                                                                &cs.border_bottom_color, &cs.border_left_color};
@@ -838,8 +836,6 @@ std::optional<TableCell> TableBuilder::generated_cell(const ElementInfo& element
   out.last_in_row_group = row.last_in_group;
   out.min_height = row.min_height;
   out.row_background = row.background;
-  out.orphans = ps->orphans;
-  out.widows = ps->widows;
   return out;
 }
 

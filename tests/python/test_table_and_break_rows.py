@@ -73,13 +73,6 @@ def clip_path_rows(c_row="<tr>"):
             f"{rows}</table></div><p>After</p>")
 
 
-def clip_cut_row(top, cell):
-    # A row of `cell` and a cell of one word under a one-line row, in a box whose lower 10% is clipped (its parts
-    # show all they hold), below `top` pt of text.
-    return (f"<p style='height:{top}pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>H</td></tr>"
-            f"<tr><td>{cell}</td><td>x</td></tr></table></div><p>After</p>")
-
-
 def css_table_rows(box_style):
     # The rows of clip_path_rows as a CSS table, each with a second cell of one word.
     def row(*cells):
@@ -179,14 +172,6 @@ PAGE_CASES = {
         "<p style='height:150pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"
         "<div>W0</div><div>D0<br>D1<br>D2<br>D3</div></div></div><p>After</p>", "",
         [["D1", "Top", "W0D0"], ["After", "D2", "D3"]]),
-    # A table row there is cut the same way, each cell's text or content keeping its orphans and widows (one line's
-    # room under the first row, then three lines' room): a cell that would keep one line takes its row with it.
-    "one line's room in a clip: a row with a cell of two lines moves whole": (
-        clip_cut_row(160, "A0<br>A1"), "", [["H", "Top"], ["A0", "A1", "After", "x"]]),
-    "the same with the lines in a block of the cell": (
-        clip_cut_row(160, "<div>A0<br>A1</div>"), "", [["H", "Top"], ["A0", "A1", "After", "x"]]),
-    "three lines' room in a clip: a row's cell of four lines is cut two and two": (
-        clip_cut_row(120, "C0<br>C1<br>C2<br>C3"), "", [["C0", "C1", "H", "Top", "x"], ["After", "C2", "C3"]]),
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

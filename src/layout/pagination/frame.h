@@ -165,10 +165,10 @@ class ClippedByPartsScope {
   bool previous_;
 };
 
-// True while a flex line or table row that fits a page, cut inside a box clipped by its parts, asks an item or cell
-// for a split: a paragraph or a cell's text there keeps `orphans` lines above the cut or moves on whole, taking the
-// line or row with it, and gives way to `widows` only while `orphans` still hold, as browsers cut such a line or
-// row (see lines_kept_above_cut). Elsewhere the two counts are preferences (the text keeps the lines that fit).
+// True while a flex line that fits a page, cut inside a box clipped by its parts, asks an item for a split: a
+// paragraph there keeps `orphans` lines above the cut or moves on whole, taking the line with it, and gives way to
+// `widows` only while `orphans` still hold, as browsers cut such a line. Elsewhere the two counts are preferences
+// (a paragraph keeps the lines that fit).
 bool orphans_and_widows_held();
 
 // Sets orphans_and_widows_held on the calling thread for its lifetime.

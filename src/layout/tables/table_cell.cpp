@@ -157,8 +157,6 @@ TableCell::TableCell(const TableCell& other, bool with_content)
       no_wrap(other.no_wrap),
       anywhere_ranges(other.anywhere_ranges),
       line_height(other.line_height),
-      orphans(other.orphans),
-      widows(other.widows),
       width(other.width),
       width_font_size(other.width_font_size),
       width_root_font_size(other.width_root_font_size),

@@ -155,9 +155,6 @@ class TableCell {
   // may break anywhere, and not only where they overflow); none when there are none.
   std::shared_ptr<const BreakAnywhereRanges> anywhere_ranges;
   Pt line_height;
-  // The least lines the text keeps above and below a cut of its row (orphans, widows).
-  uint32_t orphans = 2;
-  uint32_t widows = 2;
   std::optional<LengthSpec> width;
   Pt width_font_size;
   Pt width_root_font_size;

@@ -9,7 +9,6 @@
 
 #include "layout/boxes/container_layout.h"
 #include "layout/pagination/frame.h"
-#include "layout/pagination/lines_at_cut.h"
 #include "layout/pagination/page_cap.h"
 #include "layout/tables/table_cell_boxes.h"
 #include "layout/tables/table_flowable.h"
@@ -133,17 +132,8 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     cut.tail.push_back(std::move(tail));
   }
 
-  // Where orphans and widows hold, a cell whose content or text could not keep its first lines above the cut
-  // leaves the row uncut: it moves on whole.
-  const bool held = frame::orphans_and_widows_hold_here();
-  bool row_moves_whole = false;
-  auto row_moves_whole_for = [&](bool shows_content) {
-    row_moves_whole = row_moves_whole || (held && shows_content);
-    return row_moves_whole;
-  };
   std::vector<bool> placed(row.size(), false);
   for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
-    if (row_moves_whole) return;
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
     TableCell& head = cut.head[m.index];
@@ -177,9 +167,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
           return;
         }
       }
-      // Content that cannot be cut moves whole below the cut; where orphans and widows hold, content that shows
-      // something takes the row with it (the break before the row is the better one).
-      if (row_moves_whole_for(content->shows_content())) return;
+      // Content that cannot be cut moves whole below the cut.
       tail.content = content->clone_box();
       tail_empty = false;
       return;
@@ -198,11 +186,6 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       cut.content_above = cut.content_above || !text_of(cell).empty();
       return;
     }
-    // The text keeps its orphans above the cut and its widows below it, as a paragraph does.
-    if (fit > 0 && !text_of(cell).empty()) {
-      fit = frame::lines_kept_above_cut(fit, lines->size(), cell.orphans, cell.widows);
-    }
-    if (fit == 0 && row_moves_whole_for(!text_of(cell).empty())) return;
     if (fit > 0) {
       head.text = join_lines(*lines, 0, fit);
       seed_lines(head, *lines, 0, fit, m.inner);
@@ -213,7 +196,6 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     seed_lines(tail, *lines, fit, lines->size(), m.inner);
     tail_empty = false;
   });
-  if (row_moves_whole) return std::nullopt;
   // Cells without width draw nothing; they stay whole above the cut (as their part reads them).
   for (size_t i = 0; i < row.size(); ++i) {
     if (!placed[i] && !shells) cut.head[i] = row[i];

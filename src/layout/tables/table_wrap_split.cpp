@@ -1,7 +1,6 @@
 // The table's wrap (the height of a fragment at an available width) and split (between body rows, repeating the
 // header rows in the rest when the table asks for it).
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "layout/boxes/container_layout.h"
@@ -200,10 +199,6 @@ std::optional<SplitParts> TableFlowable::split(Pt avail_w, Pt avail_h) const {
       if (height > Pt{}) {
         // The rows above stand on this page: a cell's line or box is cut only where it could never fit one.
         const frame::ContentAboveScope above(frame::content_above() || before > 0);
-        // A row that fits a page is cut as browsers cut it: each cell keeping its orphans and widows, or the row
-        // moving on whole.
-        std::optional<frame::OrphansAndWidowsHeldScope> held;
-        if (!(header_h + edge + rows.body_height(v, v + 1, v + 1) > frame_h)) held.emplace();
         if (auto parts = split_inside_row(v, rows.widths(), height, frame_h - header_h - edge, true)) return parts;
       }
     }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "layout/pagination/frame.h"
-#include "layout/pagination/lines_at_cut.h"
 #include "layout/perf_context.h"
 #include "layout/text/cached_text_lines.h"
 #include "layout/text/text_measure.h"
@@ -126,9 +125,29 @@ std::optional<SplitParts> Paragraph::split(Pt avail_w, Pt avail_h) const {
   const uint64_t fit = lh > h ? 1 : static_cast<uint64_t>(h / lh);
   if (fit >= total) return std::nullopt;
 
-  // Too few lines for orphans where they hold: the paragraph moves on whole, with its line (none kept).
-  const auto& record = pagination_record;
-  return split_after(lines, frame::lines_kept_above_cut(fit, total, record.orphans, record.widows), avail_w);
+  const uint64_t orphans = std::max<uint64_t>(pagination_record.orphans, 1);
+  const uint64_t widows = std::max<uint64_t>(pagination_record.widows, 1);
+  if (frame::orphans_and_widows_held() && frame::content_above() && !frame::oversized_first_part_allowed()) {
+    // Cut inside a line of boxes: too few lines for orphans and the paragraph moves on whole, with its line.
+    if (fit < orphans) return std::nullopt;
+    const uint64_t n = total - fit < widows && total >= orphans + widows ? total - widows : fit;
+    return split_after(lines, n, avail_w);
+  }
+  // Lines kept in the first part: as many as fit when that satisfies orphans; lines move down when the rest
+  // would be shorter than widows, keeping at least one line here.
+  uint64_t k = fit >= orphans ? fit : 0;
+  if (total - k < widows) {
+    const uint64_t e = widows > total ? 0 : total - widows;
+    k = (fit < orphans && e < orphans) ? fit : std::max(orphans, e);
+  }
+  if (k == 0 || k >= total) k = fit;
+  uint64_t n;
+  if (k < 2 || total - k >= widows) {
+    n = k;
+  } else {
+    n = total > widows ? total - widows : 1;
+  }
+  return split_after(lines, n, avail_w);
 }
 
 std::optional<SplitParts> Paragraph::split_after(const LineSpan& lines, uint64_t n, Pt avail_w) const {
