@@ -66,3 +66,18 @@ def test_a_row_moved_on_leaves_the_whole_box_its_page_room():
     for word, top in {"w00": 339, "w07": 440, "w09": 468}.items():
         assert word in found and found[word][0] == 2 and abs(found[word][2] - top) <= 3, (word, found.get(word))
     assert [w for w in ("w11", "w20", "w29") if w in found] == []
+
+
+def test_each_part_that_breaks_runs_to_its_page_end():
+    # Rows of 100pt (their word 75pt down) leave 69.89pt empty at the foot of every page they break on. Over four
+    # pages each part but the last runs to its page's end, so the whole box is 1.4 rows taller than its rows laid
+    # out unbroken and its clip (the lower 75%) shows each page's sixth row (Chromium: down to 511pt).
+    rows = "".join(f'<tr><td style="height:25pt;padding-top:75pt;vertical-align:top">Row{i}x</td></tr>'
+                   for i in range(18))
+    box = f'<div style="height:600pt"></div><div style="clip-path:inset(0 0 75% 0)"><table>{rows}</table></div>'
+    found, pages = words_by_page(PdfEngine(font_dirs=FONTS).render_pdf(f"<html><body>{box}</body></html>", CSS))
+    assert pages == 4
+    for word, (page, top) in {"Row0x": (1, 711), "Row4x": (2, 411), "Row5x": (2, 511), "Row12x": (3, 511),
+                              "Row17x": (4, 311)}.items():
+        assert word in found and found[word][0] == page and abs(found[word][2] - top) <= 3, (word, found.get(word))
+    assert [w for w in ("Row6x", "Row7x", "Row13x", "Row14x") if w in found] == []

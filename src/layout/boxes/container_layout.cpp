@@ -1,4 +1,6 @@
 // The block container's layout: the one-entry layout cache, wrap, intrinsic width and split.
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -34,6 +36,29 @@ namespace {
 bool height_is_given(const LengthSpec& l, Pt avail_h) {
   if (l.is_unset()) return false;
   return !(l.depends_on_reference() && avail_h >= kUnboundedHeight);
+}
+
+// How tall `rest`, the part of a clipped box after this page, stands over the next pages (each `page` tall), as a
+// browser counts the parts of a box broken over pages: each part that breaks runs to the end of its page, the last
+// is as tall as it is laid out. The parts carry a stand-in whole height, so cutting them here counts no pages twice.
+// Without a page to cut at, the rest counts as laid out whole.
+Pt height_over_next_pages(ContainerFlowable rest, Pt avail_w, std::optional<Pt> page) {
+  rest.whole_clip_height = Pt{};
+  FlowableBox part = std::make_unique<ContainerFlowable>(std::move(rest));
+  Pt above;
+  // Each part opens its page.
+  const frame::ContentAboveScope opens_page(false);
+  for (uint64_t pages = 0; page && *page > Pt{} && pages < doc_template::kMaxPagesPerRender; ++pages) {
+    const auto* box = dynamic_cast<const ContainerFlowable*>(part.get());
+    if (!box || !(box->cached_layout(avail_w, kUnboundedHeight).border_box_height > *page)) break;
+    std::optional<SplitParts> parts = part->split(avail_w, *page);
+    if (!parts || !parts->first || !parts->rest) break;
+    above = above + *page;
+    part = std::move(parts->rest);
+  }
+  const auto* last = dynamic_cast<const ContainerFlowable*>(part.get());
+  return above + (last ? last->cached_layout(avail_w, kUnboundedHeight).border_box_height
+                       : part->wrap(avail_w, kUnboundedHeight).height);
 }
 
 }  // namespace
@@ -470,12 +495,12 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   rest.pagination_record.break_before = BreakAfter::Auto;
   // Each part is clipped as the whole box: a part hands on the height of the whole it was cut from. One met whole
   // is as tall as its parts stand, as a browser prints it: the first runs to the end of its page's room (where a
-  // row or line moved on leaves room below it), the rest as tall as it is laid out.
+  // row or line moved on leaves room below it), and so does each later one that breaks; the last is as tall as it
+  // is laid out.
   if (clip_path) {
-    const Pt whole_height =
-        whole_clip_height ? *whole_clip_height
-                          : types::pt_max(avail_h - box.margin.top, Pt{}) +
-                                rest.cached_layout(avail_w, kUnboundedHeight).border_box_height;
+    const Pt whole_height = whole_clip_height ? *whole_clip_height
+                                              : types::pt_max(avail_h - box.margin.top, Pt{}) +
+                                                    height_over_next_pages(rest, avail_w, page);
     first.whole_clip_height = rest.whole_clip_height = whole_height;
   }
 
