@@ -186,6 +186,8 @@ PAGE_CASES = {
             [["Top"], ["A0", "A1", "After", "B0", "B1", "B2"]]),
            ("in a box, but not its padding, moved whole", "padding-bottom:15pt", "<div>A0<br>A1</div>",
             [["Top"], ["A0", "A1", "After", "B0", "B1", "B2"]]),
+           ("but not its padding, of orphans 1, moved whole", "padding-bottom:15pt;orphans:1;widows:1", "A0<br>A1",
+            [["Top"], ["A0", "A1", "After", "B0", "B1", "B2"]]),
            ("with its edges, cut", "", "A0<br>A1", [["A0", "A1", "B0", "B1", "Top"], ["After", "B2"]])]},
     "four lines' room in a clip: an item's widows take the lines its orphans leave": (
         "<p style='height:110pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><div style='display:flex'>"

@@ -118,8 +118,8 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   // but would keep none of it above the cut (too few lines for its orphans, a box kept together, a nested table
   // whose first row does not fit) moves on whole and takes the row with it. Browsers leave a cut cell's bottom
   // padding and border to its last part, so they judge that by the room down to the cut (a cell whose content
-  // ends there while its edges do not fit gives its last line to that part, so as not to leave the edges alone):
-  // where the cell keeps something there, the row is cut, as far as the cell's own edges leave room here.
+  // ends there while its edges do not fit moves the row on whole, as no break stands between content and its
+  // bottom edges): where the cell keeps something there, the row is cut, as far as its own edges leave room here.
   const bool held =
       frame::orphans_and_widows_held() && frame::content_above() && !frame::oversized_first_part_allowed();
   bool row_moves = false;
@@ -165,6 +165,12 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
         cut.content_above = true;
         return;
       }
+      // No break stands between a box's last content and its bottom edges: content ending above the cut whose edges
+      // do not fit there takes the row on whole, whatever its orphans.
+      if (held && full <= sliced_room && content->shows_content()) {
+        row_moves = true;
+        return;
+      }
       // The content goes on in this cell on the next page, under the cell's edges: that is the page it may move
       // whole to. Content that would not fit it whole is cut here, never moved and then cut all the same.
       std::optional<frame::FrameHeightScope> cell_page;
@@ -176,7 +182,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       if (room > Pt{}) parts = content->split(m.inner, room);
       bool browser_cuts = false;
       if (held && !keeps_some(parts, room) && m.bottom > Pt{} && sliced_room > Pt{}) {
-        const Pt browser_room = full <= sliced_room ? full - Pt::from_millis(1) : sliced_room;
+        const Pt browser_room = sliced_room;
         browser_cuts = keeps_some(content->split(m.inner, browser_room), browser_room);
         if (browser_cuts && room > Pt{}) {
           const frame::OrphansAndWidowsHeldScope loose(false);
@@ -216,6 +222,10 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     }
     if (held && !text_of(cell).empty()) {
       const size_t total = lines->size();
+      if (lines_fitting(sliced_room, cell.line_height, total) == total) {
+        row_moves = true;  // its lines end above the cut, its bottom edges do not (as for content above)
+        return;
+      }
       const size_t browser_fit = std::min(lines_fitting(sliced_room, cell.line_height, total), total - 1);
       const std::optional<uint64_t> kept =
           frame::lines_kept_holding_orphans(browser_fit, total, cell.orphans, cell.widows);
