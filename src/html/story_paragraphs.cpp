@@ -396,9 +396,10 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
   const DomTree& tree = *context.tree;
   const bool collapses = !white_space_preserves_spaces(style.white_space);
   // Where white space keeps its line feeds, each one (and each br) ends its line of the row. Where the text does
-  // not wrap either (white-space: pre), the pieces of a line stay on it however wide it grows, as its words do.
+  // not wrap (white-space: nowrap, pre), the pieces of a line stay on it however wide it grows, as its words do, and
+  // the row asks for that line as its least width.
   const bool line_feeds = white_space_keeps_line_feeds(style.white_space);
-  const bool bound = line_feeds && style.text_wrap_mode == style::TextWrapMode::NoWrap;
+  const bool bound = style.text_wrap_mode == style::TextWrapMode::NoWrap;
   std::optional<Pt> space;
   std::optional<Pt> line_height;
   const auto measure = [&] {

@@ -167,6 +167,21 @@ def test_pieces_stand_and_move_as_printed(name, tmp_path):
         assert words[word][1] == pytest.approx(y, abs=1.0), word
 
 
+def test_a_line_that_does_not_wrap_keeps_its_boxes_and_words_together(tmp_path):
+    # A documentation index's entry: an indent and an icon box before a name, in a cell that does not wrap, beside a
+    # long description. The name stays on the boxes' line, and the column is as wide as that line (Chromium: the
+    # name at x 66.0 on the first line).
+    html = ("<table><tr><td class='entry'><span style='width:16px;display:inline-block'>&#160;</span>"
+            "<span class='icona'><span class='icon'>C</span></span><a href='#'>SecureAllocator</a></td>"
+            f"<td class='desc'>{WRAPPED} {WRAPPED} {WRAPPED}</td></tr></table>")
+    css = ("td{padding:0;vertical-align:top} table{border-spacing:0} td.entry{white-space:nowrap;padding-right:6px}"
+           " td.desc{width:100%;padding-left:6px} .icona{width:24px;height:22px;display:inline-block}")
+    words = placed(html, tmp_path, css)
+    assert words["SecureAllocator"][0] == pytest.approx(66.0, abs=0.5)
+    assert words["SecureAllocator"][1] == pytest.approx(words["alpha"][1], abs=0.5)
+    assert words["alpha"][0] > words["SecureAllocator"][0] + 80
+
+
 def test_an_absolute_box_after_a_span_of_stacked_lines_stands_after_the_last(tmp_path):
     # A relative span holding a picture and a line break is a box of lines stacked here: a box taken out of the flow
     # after it stands where its last line ends (Chromium: AbsWord at x 93.8, beside `reed` on the second line).
