@@ -151,6 +151,19 @@ size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::C
   return j;
 }
 
+// Whether the last node of a run that is not white space or a comment is a br.
+bool run_ends_with_break(const DomTree& tree, std::span<const NodeId> run, style::WhiteSpaceMode mode) {
+  for (auto it = run.rbegin(); it != run.rend(); ++it) {
+    if (tree.kind(*it) == NodeKind::Comment) continue;
+    if (tree.kind(*it) == NodeKind::Text) {
+      if (normalize_text(tree.text(*it), mode).empty()) continue;
+      return false;
+    }
+    return tree.is_element_named(*it, "br");
+  }
+  return false;
+}
+
 // Whether two element children stand next to each other with nothing but white space, comments and br between:
 // without text of a block's own, only such a pair can make a run of two pieces. Tells at no cost of styling
 // that a block of blocks has no run to join.
@@ -458,7 +471,11 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
   // Text of the row in its own style: one paragraph, or where line feeds are kept one for each line of it.
   const auto add_text = [&](std::string text) {
     if (!line_feeds || text.find('\n') == std::string::npos) {
+      // A line break in text whose line feeds collapse is a br's: the paragraph holds lines of its own, and the
+      // piece after it starts where the row's lines let it, as after a kept line feed.
+      const bool breaks = !line_feeds && text.find('\n') != std::string::npos;
       if (!text.empty()) add(one(paragraph_item(build_paragraph(std::move(text), style, "P", context))));
+      if (breaks) line_start = true;
       return;
     }
     std::vector<std::string> lines = kept_lines(text, context.inline_word_breaks, style_breaks_anywhere(style));
@@ -505,6 +522,9 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     if (pieces >= 2 && !only_positioned_boxes_among(run, style, state, context)) {
       std::optional<DescendantGeneratedText> generated = generated_text_hook(style, state, context);
       add_text(extract_text_of_nodes(tree, run, style.white_space, hook_of(generated), &state));
+      // A br closing the run ends its line of the row (the run's text leaves a trailing break out), so what follows
+      // starts the next line, wrap or not.
+      if (!line_feeds && run_ends_with_break(tree, run, style.white_space)) end_line();
     } else {
       // Positioned pieces built one by one: white space after one in the flow (a label moved by relative
       // offsets) parts it from the next, as between runs.

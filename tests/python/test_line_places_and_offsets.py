@@ -55,6 +55,13 @@ BREAKS = {
         "<p>salt reed<span class=h>old</span><br>report<span class=h>old</span><br>wind tide</p>",
         {"salt": (36.0, 36.1), "reed": (61.5, 36.1), "SHOWN": (106.8, 36.1), "report": (36.0, 50.4),
          "wind": (36.0, 64.6), "tide": (68.2, 64.6)}),
+    # Closing a run of words before a hidden piece, in a line that does not wrap: the next words start a line (they
+    # stood on the first one). Chromium leaves the hidden piece's room a little wider before them.
+    "closing a run before a hidden piece, where text does not wrap": (
+        "<pre style='font-family:\"DejaVu Sans\";white-space:nowrap;margin:0'>aaa bbb <a href='#'>ccc</a><br>"
+        "<span class=h>2 </span>ddd eee</pre>",
+        {"aaa": (36.0, 36.1), "bbb": (61.9, 36.1), "ccc": (88.6, 36.1), "SHOWNddd": (None, 50.4),
+         "eee": (None, 50.4)}),
     # At a line's start it is an empty line of its own.
     "after a block": ("<div><p>blk</p><br>TEL</div>", {"blk": (36.0, 36.1), "TEL": (36.0, 64.6)}),
     "in a table cell": (f"<table style='border-spacing:0'><tr><td style='padding:0'>{NARROW} RIGHT<br>TEL</td>"
