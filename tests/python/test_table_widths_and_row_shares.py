@@ -347,6 +347,14 @@ GIVING_WAY = {
         "</td></table></td><td><table><tr><td>plinth148</td><td>NestGive</td></tr>"
         "<td>plinthplinthplinthplinthplinthplinthplinthplinth156</td></table></td></table>",
         {"plinth148": (208.3, 36.1), "NestGive": (504.8, 36.1)}),
+    # ... but a table of given width holding that pair is as wide as its content asks, the table of given width
+    # inside the one of 100% counted: the outer cell of 10pt grows to hold it, the words under it wrap at that
+    # width and the next column starts past it.
+    "a table of given width holding one of 100% holding one of 147pt": (
+        "<table><td style='width:10pt'><table style='width:172pt'><td>survey start</td><td><table style='width:100%'>"
+        "<td><table style='width:147pt'><td>salt</td></table></td><td>gate</td></table></td></table>north marsh tide "
+        "north alpha water heron gate reed</td><td>LINE</td></table>",
+        {"LINE": (250.4, 36.1), "water": (213.6, 64.6), "heron": (36.0, 79.6)}),
     # A table of fixed layout is as wide as the widths given to its columns: one of 100% takes its cell's width,
     # its four columns a quarter each, whatever the long word nested in the last.
     "a table of fixed layout and 100% in a cell": (

@@ -373,9 +373,11 @@ class AutoWidths {
     return to_points(out);
   }
 
-  // The sums of the columns' least and widest widths, collapsed columns left out. The least are what the columns
-  // give way to when the line is short, not the widths their cells are given: a box sized by its content, or the
-  // cell of an outer table, is as narrow as the table can be laid out.
+  // The sums of the columns' least and widest widths, collapsed columns left out. The least are what the columns'
+  // content asks at least, not the widths their cells are given: a box sized by its content, or the cell of an
+  // outer table, is as narrow as the table can be laid out. The widths given inside content of a percentage width
+  // count (a table of 147pt in a table of 100% keeps that width in a cell of a table given 172pt, which grows to
+  // hold it as browsers grow it); only the line this table itself is laid out in makes them give way.
   // `preferred`: the widest is at least the width at which every column given a percentage holds its widest at its
   // share, and the others theirs in what the percentages leave (preferred_width).
   IntrinsicWidths totals(bool preferred) {
@@ -383,7 +385,7 @@ class AutoWidths {
     IntrinsicWidths out;
     for (size_t i = 0; i < n_; ++i) {
       if (data_.column_collapsed(i)) continue;
-      out.min_content += Pt::from_millis(cols_[i].least);
+      out.min_content += Pt::from_millis(cols_[i].hard);
       out.max_content += Pt::from_millis(cols_[i].high);
     }
     if (preferred) out.max_content = pt_max(out.max_content, preferred_width());
