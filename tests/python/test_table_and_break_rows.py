@@ -235,7 +235,7 @@ PAGE_CASES = {
     # page whole, but not inside a box whose parts are clipped by its size: moved there, it would push what follows
     # into what the clip hides. It is cut where the page ends (G0 from y 140 on the first page, the box's last 20pt
     # on the second, then Q0 and Q1 in the 60pt part), as Chromium prints it, also in a table cell and when it
-    # holds only a positioned box; below a clip path the rows after it are shown.
+    # holds only a positioned box; under a clip path that hides the lower quarter, Q6 and Q7 stay above it.
     **{f"a box of given height {where}, cut at the page's end": (
         f"<p>Text</p><div style='{clip}'>{above}{given}{below}</div><p>After</p>", "", pages)
        for where, clip, above, given, below, pages in [
