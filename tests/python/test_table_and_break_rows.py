@@ -56,6 +56,10 @@ def lines(name, count):
     return "<br>".join(f"{name}{i}" for i in range(count))
 
 
+def lines_p(name, count):
+    return "".join(f"<p>{name}{i}</p>" for i in range(count))
+
+
 def clipped_rows(c_row="<tr>"):
     # A 240pt box that clips, from y 20: 180pt on the first page, 60pt on the second. Rows of 80, 60, 80 and 60pt:
     # the third starts 40pt above the page's bottom edge.
@@ -227,6 +231,28 @@ PAGE_CASES = {
         "<p style='height:130pt'>Top</p><div style='clip-path:inset(0 0 10% 0)'><table><tr><td>R0</td></tr>"
         "<tr><td>W0</td><td style='padding-bottom:20pt'>D0<br>D1</td></tr></table></div><p>After</p>", "",
         [["R0", "Top"], ["After", "D0", "D1", "W0"]]),
+    # A box of given height taller than its content that fits a page but not the rest of this one starts the next
+    # page whole, but not inside a box whose parts are clipped by its size: moved there, it would push what follows
+    # into what the clip hides. It is cut where the page ends (G0 from y 140 on the first page, the box's last 20pt
+    # on the second, then Q0 and Q1 in the 60pt part), as Chromium prints it, also in a table cell and when it
+    # holds only a positioned box; under a clip path that hides the lower quarter, Q6 and Q7 stay above it.
+    **{f"a box of given height {where}, cut at the page's end": (
+        f"<p>Text</p><div style='{clip}'>{above}{given}{below}</div><p>After</p>", "", pages)
+       for where, clip, above, given, below, pages in [
+           ("in a box that clips", "overflow:hidden;height:240pt", lines_p("P", 6),
+            "<div style='height:80pt'><p>G0</p></div>", lines_p("Q", 4),
+            [sorted(["G0", "Text"] + [f"P{i}" for i in range(6)]), ["After", "Q0", "Q1"]]),
+           ("holding a positioned box, in a box that clips", "overflow:hidden;height:240pt", lines_p("P", 6),
+            "<div style='position:relative;height:80pt'><div style='position:absolute;top:0'>G0</div></div>",
+            lines_p("Q", 4), [sorted(["G0", "Text"] + [f"P{i}" for i in range(6)]), ["After", "Q0", "Q1"]]),
+           ("in a table cell in a box that clips", "overflow:hidden;height:240pt",
+            "<table>" + "".join(f"<tr><td>P{i}</td></tr>" for i in range(6)),
+            "<tr><td><div style='height:80pt'>G0</div></td><td>X0</td></tr>",
+            "".join(f"<tr><td>Q{i}</td></tr>" for i in range(4)) + "</table>",
+            [sorted(["G0", "Text", "X0"] + [f"P{i}" for i in range(6)]), ["After", "Q0", "Q1"]]),
+           ("in a box with a clip path", "clip-path:inset(0 0 25% 0)", lines_p("P", 6),
+            "<div style='height:80pt'><p>G0</p></div>", lines_p("Q", 8),
+            [sorted(["G0", "Text"] + [f"P{i}" for i in range(6)]), ["After"] + [f"Q{i}" for i in range(8)]])]},
     "a forced break after each page's box": (
         "<div class=page>one</div><div class=page>two</div>", ".page{break-after:page}", [["one"], ["two"]]),
     "a forced break after the only box": ("<div style='page-break-after:always'>one</div>", "", [["one"]]),

@@ -436,11 +436,13 @@ std::optional<SplitParts> ContainerFlowable::split(Pt avail_w, Pt avail_h) const
   }
   // Every child fits: the box splits only when its given height, or the bottom border and padding under it, do
   // not, and it would not fit an empty page either; a box of given height that fits a page moves to the next one
-  // whole, unless no content stands above it here (the move would leave the page blank). Its bottom edges alone
-  // may make the second part.
+  // whole, unless no content stands above it here (the move would leave the page blank) or it stands inside a box
+  // whose parts are clipped by its size (the move would push what follows into what the clip hides: it is cut
+  // where the page ends, as browsers cut it). Its bottom edges alone may make the second part.
   const bool past_room = given && (given_rest > Pt{} || *given + bottom_edges > first_room);
   const bool fits_a_page = given && page && !(*given + edges + box.margin.bottom > *page);
-  if (!split_at && past_room && (!fits_a_page || !content_above_box)) split_at = n;
+  const bool moves_whole = fits_a_page && content_above_box && !frame::inside_box_clipped_by_parts();
+  if (!split_at && past_room && !moves_whole) split_at = n;
   if (!split_at) return std::nullopt;
 
   // Both halves share the children. Out-of-flow children are drawn once: those keeping their static place with
