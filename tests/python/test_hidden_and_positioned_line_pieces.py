@@ -80,6 +80,12 @@ AS_REFERENCE = {
         "<div><span><i class=ic></i><b><a class=skip>Skip</a></b></span></div><p>After</p>",
         ".skip{position:fixed;top:0;right:0}",
         "<p>After</p><div style='position:absolute;top:0;right:0'>Skip</div>", ""),
+    # A rule for generated text that reads ancestors and applies elsewhere (a sheet's `.note > *::before`) adds
+    # nothing to this span's line.
+    "skip link inside a span, a generated-text rule applying elsewhere": (
+        "<div><span><a class=skip>Skip</a></span></div><p>After</p>",
+        ".skip{position:absolute;top:0;right:0} .note>*::before{content:'P'}",
+        "<p>After</p><div style='position:absolute;top:0;right:0'>Skip</div>", ""),
     # Beside text it stays in the line (the README's limit).
     "positioned link beside text": (
         "<p>Go <span><a class=skip>Skip</a></span></p>", ".skip{position:absolute;top:0;right:0}",
