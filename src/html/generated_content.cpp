@@ -80,6 +80,21 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
   return transformed;
 }
 
+bool generates_pseudo_element(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                              const WalkState& state, const WalkContext& context, bool visible_only) {
+  const style::StyleResolver& resolver = *context.resolver;
+  if (!resolver.has_pseudo_element_rules || !resolver.may_generate_content(element)) return false;
+  for (const style::PseudoElement kind : {style::PseudoElement::Before, style::PseudoElement::After}) {
+    const std::optional<style::ComputedStyle> pseudo =
+        resolver.compute_pseudo_style(element, element_style, state.ancestors, kind);
+    if (pseudo && pseudo->display != style::DisplayMode::None &&
+        (!visible_only || pseudo->visibility == style::VisibilityMode::Visible)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool generated_text_shown_apart(const style::ElementInfo& element, const style::ComputedStyle& element_style,
                                 const WalkState& state, const WalkContext& context) {
   if (!context.resolver->has_pseudo_element_rules || !context.resolver->may_generate_content(element)) return false;

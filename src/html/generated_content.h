@@ -27,6 +27,11 @@ std::string pseudo_text_for(const style::ElementInfo& element, const style::Comp
                             style::PseudoElement kind, CounterState& counters, const WalkState& state,
                             const WalkContext& context, uint32_t level);
 
+// Whether the element's ::before or ::after is displayed (only `visible` ones with `visible_only`): a rule for
+// generated text that may apply (may_generate_content) is asked whether it does. Styles the pseudo-elements only.
+bool generates_pseudo_element(const style::ElementInfo& element, const style::ComputedStyle& element_style,
+                              const WalkState& state, const WalkContext& context, bool visible_only);
+
 // Whether the element's ::before or ::after generates text shown where the element's text is not (a hidden cell
 // whose ::before is made visible) or the reverse: that text cannot join the element's own in its style. Styles
 // the pseudo-elements only; no counter changes.

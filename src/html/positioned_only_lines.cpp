@@ -6,6 +6,7 @@
 #include "html/block_container.h"
 #include "html/builtin_hidden_elements.h"
 #include "html/drawn_in_place.h"
+#include "html/generated_content.h"
 #include "html/line_test_memo.h"
 #include "html/own_text.h"
 #include "html/text_normalization.h"
@@ -48,15 +49,9 @@ LineShare find_line_share(NodeId node, const style::ComputedStyle& parent_style,
       (box_paints_or_pads(*style) || sideways(style->margin.left) || sideways(style->margin.right))) {
     return LineShare::Adds;
   }
-  // Generated text adds to the line; a rule that only may apply (one reading ancestors, such as `.note > *::before`)
-  // is asked whether it does, or a span around placed boxes alone would keep them in its line for any such rule.
-  if (context.resolver->has_pseudo_element_rules && context.resolver->may_generate_content(info)) {
-    for (const style::PseudoElement kind : {style::PseudoElement::Before, style::PseudoElement::After}) {
-      const std::optional<style::ComputedStyle> pseudo =
-          context.resolver->compute_pseudo_style(info, *style, state.ancestors, kind);
-      if (pseudo && pseudo->display != DisplayMode::None) return LineShare::Adds;
-    }
-  }
+  // Generated text adds to the line (a rule that only may apply, such as `.note > *::before` matching elsewhere,
+  // is asked whether it does, or a span around placed boxes alone would keep them in its line for any such rule).
+  if (generates_pseudo_element(info, *style, state, context, /*visible_only=*/false)) return LineShare::Adds;
   state.ancestors.push_back(info);
   LineShare share = LineShare::Nothing;
   for (NodeId child : tree.children(node)) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "html/generated_content.h"
 #include "html/text_normalization.h"
 
 namespace vellumdex::html {
@@ -16,15 +17,7 @@ bool stays_hidden_below(NodeId element, const style::ElementInfo& info, const st
   for (NodeId below : tree.children(element)) {
     if (tree.is_element(below)) return false;
   }
-  const style::StyleResolver& resolver = *context.resolver;
-  if (!resolver.has_pseudo_element_rules || !resolver.may_generate_content(info)) return true;
-  for (const style::PseudoElement kind : {style::PseudoElement::Before, style::PseudoElement::After}) {
-    const std::optional<style::ComputedStyle> pseudo = resolver.compute_pseudo_style(info, style, state.ancestors, kind);
-    if (pseudo && pseudo->display != DisplayMode::None && pseudo->visibility == style::VisibilityMode::Visible) {
-      return false;
-    }
-  }
-  return true;
+  return !generates_pseudo_element(info, style, state, context, /*visible_only=*/true);
 }
 
 namespace {

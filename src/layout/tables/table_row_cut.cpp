@@ -182,8 +182,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
       if (room > Pt{}) parts = content->split(m.inner, room);
       bool browser_cuts = false;
       if (held && !keeps_some(parts, room) && m.bottom > Pt{} && sliced_room > Pt{}) {
-        const Pt browser_room = sliced_room;
-        browser_cuts = keeps_some(content->split(m.inner, browser_room), browser_room);
+        browser_cuts = keeps_some(content->split(m.inner, sliced_room), sliced_room);
         if (browser_cuts && room > Pt{}) {
           const frame::OrphansAndWidowsHeldScope loose(false);
           parts = content->split(m.inner, room);
@@ -222,11 +221,11 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     }
     if (held && !text_of(cell).empty()) {
       const size_t total = lines->size();
-      if (lines_fitting(sliced_room, cell.line_height, total) == total) {
+      const size_t browser_fit = lines_fitting(sliced_room, cell.line_height, total);
+      if (browser_fit == total) {
         row_moves = true;  // its lines end above the cut, its bottom edges do not (as for content above)
         return;
       }
-      const size_t browser_fit = std::min(lines_fitting(sliced_room, cell.line_height, total), total - 1);
       const std::optional<uint64_t> kept =
           frame::lines_kept_holding_orphans(browser_fit, total, cell.orphans, cell.widows);
       if (!kept) {
