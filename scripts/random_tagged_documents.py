@@ -1371,6 +1371,39 @@ class DocumentMaker:
         return (f'<div style="height:{self.r.randint(600, 760)}pt">{self.words(1, 3)}</div>'
                 + clip.format(f'{self.words(4, 12)}{"".join(inside[:self.r.randint(1, 2)])}'))
 
+    # Lines that do not wrap (an index's entries: an indent box, an icon box and a name, a br before a hidden line
+    # number) in a cell beside a long description; a table of given width holding one of 100% holding one of given
+    # width; a span around placed boxes alone, inside a box whose children a generated-text rule reading ancestors
+    # may mark; a box of given height meeting the page's end; all in a box that clips by its parts or not.
+    def nowrap_rows_and_clipped_boxes(self):
+        def entry():
+            indent = '<span style="width:16px;display:inline-block">&#160;</span>' * self.r.randint(0, 2)
+            line = (f'{indent}<span class="icona" style="width:24px;height:22px;display:inline-block">'
+                    f'<span>{self.words(1, 1)}</span></span><a href="#e">{self.words(1, 2)}</a>')
+            if self.r.random() < 0.4:
+                line += f'<br><span style="visibility:hidden">2 </span>{self.words(1, 3)}'
+            return line
+
+        rows = "".join(f'<tr><td style="white-space:nowrap;padding-right:6px">{entry()}</td>'
+                       f'<td style="width:100%">{self.words(3, 30)}</td></tr>' for _ in range(self.r.randint(1, 4)))
+        index = f'<table><tr><th>{self.words(1, 1)}</th><th>{self.words(1, 1)}</th></tr>{rows}</table>'
+        nested = (f'<table style="width:{self.r.choice([150, 172, 250])}pt"><tr><th>{self.words(1, 1)}</th>'
+                  f'<th>{self.words(1, 1)}</th></tr><tr><td>{self.words(1, 3)}</td><td><table style="width:100%">'
+                  f'<tr><th>{self.words(1, 1)}</th></tr><tr><td><table style="width:{self.r.choice([100, 147])}pt">'
+                  f'<tr><th>{self.words(1, 1)}</th></tr><tr><td>{self.words(1, 2)}</td></tr></table></td></tr>'
+                  f'</table></td></tr></table>{self.words(4, 12)}')
+        placed = (f'<div class="{self.r.choice(["", "gc"])}" style="position:relative;height:60pt"><span>'
+                  + "".join(f'<span style="position:absolute;top:{self.r.randint(0, 40)}px;left:{self.r.randint(0, 300)}px">'
+                            f'{self.words(1, 2)}</span>' for _ in range(self.r.randint(1, 3)))
+                  + '</span></div>')
+        sized = f'<div style="height:{self.r.randint(80, 400)}pt">{self.words(1, 4)}</div>{self.words(2, 8)}'
+        parts = [index, nested, placed, sized]
+        self.r.shuffle(parts)
+        body = "".join(parts[:self.r.randint(2, 4)])
+        clip = self.r.choice(["{}", '<div style="clip-path:inset(0 0 20% 0)">{}</div>',
+                              f'<div style="height:{self.r.choice([300, 900])}pt;overflow:hidden">{{}}</div>'])
+        return f'<div style="height:{self.r.randint(500, 740)}pt">{self.words(1, 3)}</div>' + clip.format(body)
+
     # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
     # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
     # a rule does not display, code blocks inside, the pre's own white-space (normal, pre-line, pre-wrap) and
@@ -2169,7 +2202,8 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "broken_clusters", "css_table_over_pages", "pre_inline_road", "undisplayed_pieces",
               "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
               "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met",
-              "widths_and_cuts_met", "pictures_after_runs", "percent_boxes_and_cut_lines")
+              "widths_and_cuts_met", "pictures_after_runs", "percent_boxes_and_cut_lines",
+              "nowrap_rows_and_clipped_boxes")
 FAVOUR_WEIGHT = 4
 
 
@@ -2210,7 +2244,7 @@ ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent",
              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
              "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
              "css_table_over_pages", "placement_tables", "breaks_and_spans_met", "widths_and_cuts_met",
-             "pictures_after_runs", "percent_boxes_and_cut_lines")
+             "pictures_after_runs", "percent_boxes_and_cut_lines", "nowrap_rows_and_clipped_boxes")
 
 
 def image_data_uri():
