@@ -1,6 +1,7 @@
 """Boxes moved out of the page area: by absolute, relative or fixed offsets, by a transform, or carried to the page
 where an offset lands. Each is left out only when nothing it draws reaches the area, measured once however deeply
-such boxes nest; a fixed box is judged against the sheet; an offset no page cap can hold is named."""
+such boxes nest; one left out still sends on what its children's offsets land on a later page; a fixed box is
+judged against the sheet; an offset no page cap can hold is named."""
 import json
 import subprocess
 
@@ -117,6 +118,60 @@ def test_a_box_carried_down_from_left_of_the_area_is_clipped_at_its_left_edge_wh
     row = [landing.getpixel((x, y)) for y in range(landing.height) for x in (20, 60)]
     # Black in the area at x 60, nothing in the left margin at x 20.
     assert 0 in row[1::2] and min(row[0::2]) == 255
+
+
+# A box its transform moves wholly out of the area still sends on the positioned boxes inside it whose offsets land
+# on a later page. (html, the word's page, x, y as Chromium prints them; None when no page shows it.)
+FLOW = "@page{size:A4;margin:36pt} body{margin:0} p{margin:0}"
+WORDS = "bank marsh water channel"
+SENT_ON = {
+    "relative child": ("<div style='transform:translateX(-60pt);width:40pt'>"
+                       f"<div style='position:relative;left:70pt;top:900pt'>{WORDS}</div></div>", (2, 46.0, 180.1)),
+    "absolute child": ("<div style='transform:translateX(-60pt);width:40pt'>"
+                       f"<div style='position:absolute;left:70pt;top:900pt'>{WORDS}</div></div>", (2, 46.0, 180.1)),
+    "relative span": ("<div style='transform:translateX(-60pt);width:40pt'>"
+                      "<span style='position:relative;left:70pt;top:900pt'>bank</span></div>", (2, 46.0, 180.1)),
+    "two pages on, moved up too": ("<div style='transform:translate(-60pt,-300pt);width:40pt'>"
+                                   f"<div style='position:relative;left:70pt;top:2100pt'>{WORDS}</div></div>",
+                                   (3, 46.0, 309.9)),
+    "landing left of the area": ("<div style='transform:translateX(-600pt);width:40pt'>"
+                                 f"<div style='position:relative;left:70pt;top:900pt'>{WORDS}</div></div>", None),
+    "turned": ("<div style='transform:translateX(-60pt) rotate(10deg);width:40pt'>"
+               f"<div style='position:relative;left:70pt;top:900pt'>{WORDS}</div></div>", None),
+}
+
+
+@pytest.mark.parametrize("html,place", SENT_ON.values(), ids=SENT_ON.keys())
+def test_a_box_moved_out_by_its_transform_sends_on_what_lands_on_a_later_page(tmp_path, html, place):
+    pdf, _ = render(tmp_path, f"<p>first</p>{html}<p>after</p>", FLOW)
+    words = words_with_boxes(tmp_path, pdf)
+    assert [(p, w) for p, w, _, _ in words if w in ("first", "after")] == [(1, "first"), (1, "after")]
+    bank = [(p, x, y) for p, w, x, y in words if w == "bank"]
+    if place is None:
+        assert bank == []
+        assert max(p for p, _, _, _ in words) == 1
+        return
+    page, x, y = place
+    assert len(bank) == 1 and bank[0][0] == page
+    assert bank[0][1] == pytest.approx(x, abs=0.5)
+    assert bank[0][2] == pytest.approx(y, abs=5)  # read about 4pt lower than Chromium's, by the fonts' ascent
+
+
+def test_boxes_nested_out_of_the_area_send_on_at_the_cost_of_their_depth(tmp_path):
+    drawn = {}
+    for depth in (16, 64):
+        opened = "".join("<div style='transform:translateX(-60pt);width:40pt'>" for _ in range(depth))
+        html = (f"<p>Before</p>{opened}<div style='position:relative;left:{60 * depth + 10}pt;top:900pt;"
+                f"width:200pt'>Landed here</div>{'</div>' * depth}<p>After</p>")
+        pdf, records = render(tmp_path, html, FLOW, perf=True)
+        drawn[depth] = sum(r["counts"]["commands"] for r in records if r.get("name") == "layout.left_out.counts")
+        words = words_with_boxes(tmp_path, pdf)
+        # Where Chromium prints it (depth 3): page 2 at x 46.
+        assert [(p, w) for p, w, _, _ in words] == [(1, "Before"), (1, "After"), (2, "Landed"), (2, "here")]
+        assert words[2][2] == pytest.approx(46, abs=0.5)
+    assert drawn[16] > 0
+    # Each level drawn once to send on and once to try: four times the depth, about four times the work.
+    assert drawn[64] <= 4.5 * drawn[16]
 
 
 FOOTER = ("<footer style='position:fixed;{};left:0;right:0;height:24px;background:#e4e8f3'>FOOTMARK</footer>"

@@ -1,8 +1,15 @@
 #include "layout/boxes/landing_page.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "layout/boxes/page_area_reach.h"
 #include "layout/pagination/element_names.h"
 #include "layout/pagination/page_cap.h"
 #include "layout/paint_log.h"
+#include "layout/perf_context.h"
 
 namespace vellumdex::flowable {
 
@@ -13,6 +20,74 @@ Rect intersection(const Rect& a, const Rect& b) {
   const Pt x0 = types::pt_max(a.x, b.x), y0 = types::pt_max(a.y, b.y);
   const Pt x1 = types::pt_min(a.x + a.width, b.x + b.width), y1 = types::pt_min(a.y + a.height, b.y + b.height);
   return Rect{x0, y0, types::pt_max(x1 - x0, Pt{}), types::pt_max(y1 - y0, Pt{})};
+}
+
+// How many boxes left out of the page are being drawn on this thread for what they send on. A box left out inside
+// one is drawn so at once, without trying aside first: the box around it sorts what goes on, and a try at every
+// level of boxes nested so would cost twice the drawing per level.
+thread_local uint32_t tls_sending_on = 0;
+
+struct SendingOn {
+  SendingOn() { ++tls_sending_on; }
+  ~SendingOn() { --tls_sending_on; }
+  SendingOn(const SendingOn&) = delete;
+  SendingOn& operator=(const SendingOn&) = delete;
+};
+
+// Each drawing of a box left out, for what it sends on: with the commands it recorded.
+void log_sent_on(size_t commands) {
+  if (const PerfContext* perf = current_perf_context()) {
+    perf->logger.log_counts("layout.left_out.counts", perf->doc_index, {{"drawn", 1}, {"commands", commands}});
+  }
+}
+
+// Whether a box carried to a later page reaches in between the area's left and right edges where it lands.
+bool lands_across_area(const canvas::Canvas& canvas, const Continuation& c) {
+  if (!c.landed) return false;
+  const Rect area = canvas.page_area();
+  canvas::Canvas page(canvas.page_size());
+  page.set_page_area(area);
+  const Pt h = types::pt_max(c.rest->wrap(c.width, area.height).height, area.height);
+  const std::optional<Rect> drawn =
+      drawn_aside(page, [&](canvas::Canvas& on) { c.rest->draw(on, c.x, area.y, c.width, h); });
+  return drawn && reaches_across(*drawn, area);
+}
+
+// The page's notes that drawing adds to: a box drawn only for what it sends on notes nothing of its own.
+struct PageNotes {
+  WideContent wide;
+  SkippedBackgrounds skipped_backgrounds;
+  size_t clipped;
+  explicit PageNotes(const PageContinuations& pages)
+      : wide(pages.wide), skipped_backgrounds(pages.skipped_backgrounds), clipped(pages.clipped.size()) {}
+  void restore(PageContinuations& pages) {
+    pages.wide = std::move(wide);
+    pages.skipped_backgrounds = std::move(skipped_backgrounds);
+    pages.clipped.resize(clipped);
+  }
+};
+
+// Whether drawing the box on a canvas made aside sends on anything that lands across the area.
+bool sends_on_across(const canvas::Canvas& canvas, const PageContinuations& pages,
+                     const std::function<void(canvas::Canvas&)>& draw) {
+  canvas::Canvas aside(canvas.page_size());
+  aside.copy_containing_blocks_from(canvas);
+  PageContinuations aside_pages;
+  aside_pages.content_top = pages.content_top;
+  aside_pages.content_bottom = pages.content_bottom;
+  aside_pages.content_right = pages.content_right;
+  aside_pages.page = pages.page;
+  aside_pages.flow_placing = pages.flow_placing;
+  {
+    const ScopedPageContinuations scope(&aside_pages);
+    const ScopedPaintLog no_log(nullptr, std::nullopt);
+    const FirstDrawnElement unnamed;
+    const SendingOn sending;
+    draw(aside);
+  }
+  log_sent_on(aside.current_commands().size());
+  return std::any_of(aside_pages.pending.begin(), aside_pages.pending.end(),
+                     [&](const Continuation& c) { return lands_across_area(canvas, c); });
 }
 
 }  // namespace
@@ -64,6 +139,48 @@ void carry_to_landing_page(canvas::Canvas& canvas, PageContinuations& pages, con
   }
   pages.pending.push_back(
       Continuation{content.clone_box(), page_x, w, below, std::move(clip), true, canvas.innermost_tag_slot()});
+}
+
+void carry_from_box_left_out(canvas::Canvas& canvas, const Rect& drawn,
+                             const std::function<void(canvas::Canvas&)>& draw) {
+  const Rect area = canvas.page_area();
+  PageContinuations* pages = current_page_continuations();
+  const Pt bottom = pages ? pages->content_bottom : area.y + area.height;
+  // Only what it draws past the bottom edge, between the left and right edges, can land on a later page in sight.
+  if (!reaches_across(drawn, area) || !(drawn.y + drawn.height > bottom)) return;
+  if (measuring_aside()) {
+    draw_mark_on_page(canvas, Rect{drawn.x, bottom, drawn.width, drawn.y + drawn.height - bottom});
+    return;
+  }
+  // A box repeated on every page sends nothing on; one drawn aside for what lands earlier stands outside there.
+  if (!pages || pages->drawing_fixed || pages->earlier_landing) return;
+  // Tried aside first, so that a box sending nothing on leaves the page as it was.
+  if (tls_sending_on == 0 && !sends_on_across(canvas, *pages, draw)) return;
+  // Drawn on the page itself, so that what it sends on keeps its place among the page's elements, inside a clip
+  // holding nothing: the run's end takes back all it drew here.
+  PageNotes notes(*pages);
+  const size_t from = pages->pending.size();
+  {
+    const ScopedPaintLog no_log(nullptr, std::nullopt);
+    const FirstDrawnElement unnamed;
+    const SendingOn sending;
+    const canvas::Canvas::ClipRun run = canvas.begin_clip_run();
+    canvas.save_state();
+    canvas.clip_rect(Pt{}, Pt{}, Pt{}, Pt{});
+    draw(canvas);
+    log_sent_on(canvas.current_commands().size() - run.from);
+    canvas.end_clip_run(run);
+    canvas.restore_state();
+  }
+  notes.restore(*pages);
+  // Only what lands across the area goes on: a part of a child cut at the bottom edge here, or one landing out of
+  // sight beside the area, stays out as the box does.
+  std::vector<Continuation> sent;
+  for (size_t i = from; i < pages->pending.size(); ++i) {
+    if (lands_across_area(canvas, pages->pending[i])) sent.push_back(std::move(pages->pending[i]));
+  }
+  pages->pending.erase(pages->pending.begin() + static_cast<std::ptrdiff_t>(from), pages->pending.end());
+  for (Continuation& c : sent) pages->pending.push_back(std::move(c));
 }
 
 }  // namespace vellumdex::flowable

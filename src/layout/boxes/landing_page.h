@@ -3,6 +3,7 @@
 // positioned box far down, a relatively positioned one shifted down from its place in the flow) is drawn on the
 // page where it lands, not lost below this one. The positioned boxes inside it that land on an earlier page (a
 // child reaching back up by a negative offset) are drawn there, before it goes on.
+#include <functional>
 #include <optional>
 
 #include "core/canvas.h"
@@ -29,5 +30,14 @@ struct Carrier {
 // bottom edge.
 void carry_to_landing_page(canvas::Canvas& canvas, PageContinuations& pages, const Flowable& content, Pt px, Pt py,
                            Pt w, Pt h, std::optional<Rect> clip, const Carrier& by);
+
+// A box left out of the page as outside its area (its own transform moved it wholly out) still sends on the
+// positioned and relatively shifted boxes inside it whose offsets carry them to a later page, where they reach in
+// between the area's left and right edges: they land there as they would from a box drawn in the area, and
+// nothing else of the box is written. `drawn`: where on the page the box's drawing lies, as measured aside;
+// `draw` draws the box. While a box around it is measured aside, a mark of what it draws past the bottom edge
+// stands in for what it sends on.
+void carry_from_box_left_out(canvas::Canvas& canvas, const Rect& drawn,
+                             const std::function<void(canvas::Canvas&)>& draw);
 
 }  // namespace vellumdex::flowable

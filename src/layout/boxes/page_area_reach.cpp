@@ -50,6 +50,10 @@ bool reaches_into(const Rect& drawn, const Rect& area, PastBottom below) {
          (below == PastBottom::GoesOn || drawn.y + kReachTolerance < area.y + area.height);
 }
 
+bool reaches_across(const Rect& drawn, const Rect& area) {
+  return drawn.x + kReachTolerance < area.x + area.width && drawn.x + drawn.width > area.x + kReachTolerance;
+}
+
 std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::function<void(canvas::Canvas&)>& draw) {
   canvas::Canvas aside(canvas.page_size());
   aside.copy_containing_blocks_from(canvas);
@@ -66,9 +70,8 @@ std::optional<Rect> drawn_aside(const canvas::Canvas& canvas, const std::functio
 
 bool measuring_aside() { return tls_measuring > 0; }
 
-std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, DrawnExtentMemo& memo, const Rect& placed,
-                                             const Rect& area, PastBottom below,
-                                             const std::function<void(canvas::Canvas&)>& draw) {
+std::optional<Rect> drawn_by_box(const canvas::Canvas& canvas, DrawnExtentMemo& memo, const Rect& placed,
+                                 const std::function<void(canvas::Canvas&)>& draw) {
   const DrawnExtentKey key{canvas.to_page(), placed, canvas.page_size(), canvas.page_area(),
                            canvas.containing_block()};
   std::optional<Rect> drawn;
@@ -78,6 +81,13 @@ std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, Drawn
     drawn = drawn_aside(canvas, draw);
     memo.store(key, drawn);
   }
+  return drawn;
+}
+
+std::optional<Rect> reach_of_box_out_of_area(const canvas::Canvas& canvas, DrawnExtentMemo& memo, const Rect& placed,
+                                             const Rect& area, PastBottom below,
+                                             const std::function<void(canvas::Canvas&)>& draw) {
+  const std::optional<Rect> drawn = drawn_by_box(canvas, memo, placed, draw);
   if (!drawn || !reaches_into(*drawn, area, below)) return std::nullopt;
   return drawn;
 }
@@ -88,6 +98,12 @@ void draw_box_let_in(canvas::Canvas& canvas, const Rect& drawn, const std::funct
     draw(canvas);
     return;
   }
+  draw_mark_on_page(canvas, drawn);
+}
+
+void draw_mark_on_page(canvas::Canvas& canvas, const Rect& on_page) {
+  const std::optional<canvas::PageMatrix> back = canvas.to_page().inverted();
+  if (!back) return;
   // The mark is set on the page: the map back from the page undone inside a saved state.
   canvas.save_state();
   if (back->is_translation()) {
@@ -97,7 +113,7 @@ void draw_box_let_in(canvas::Canvas& canvas, const Rect& drawn, const std::funct
                                                 static_cast<float>(back->c), static_cast<float>(back->d),
                                                   Pt::from_f64(back->e), Pt::from_f64(back->f)});
   }
-  canvas.draw_rect(drawn.x, drawn.y, drawn.width, drawn.height);
+  canvas.draw_rect(on_page.x, on_page.y, on_page.width, on_page.height);
   canvas.restore_state();
 }
 

@@ -12,6 +12,7 @@
 #include "layout/paint/box_shadow_painter.h"
 #include "layout/paint/clip_path_painter.h"
 #include "layout/boxes/container_flowable.h"
+#include "layout/boxes/landing_page.h"
 #include "layout/boxes/page_area_reach.h"
 #include "layout/boxes/place_note_flowable.h"
 #include "layout/boxes/positioned_past_clips.h"
@@ -53,9 +54,14 @@ void ContainerFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt 
   if (!transforms.empty()) {
     if (const std::optional<PastBottom> below = transformed_out_of_page_area(canvas, x, y, avail_w, avail_h)) {
       // Something it draws may still reach in: a child moved back by its offsets, text running out of it.
-      const std::optional<Rect> let_in = reach_of_box_out_of_area(
-          canvas, drawn_extent_memo, Rect{x, y, avail_w, avail_h}, canvas.page_area(), *below, draw_box);
-      if (let_in) draw_box_let_in(canvas, *let_in, draw_box);
+      const std::optional<Rect> drawn = drawn_by_box(canvas, drawn_extent_memo, Rect{x, y, avail_w, avail_h}, draw_box);
+      if (!drawn) return;
+      if (reaches_into(*drawn, canvas.page_area(), *below)) {
+        draw_box_let_in(canvas, *drawn, draw_box);
+      } else {
+        // Left out here, it still sends on what its children's offsets land on a later page.
+        carry_from_box_left_out(canvas, *drawn, draw_box);
+      }
       return;
     }
   }
