@@ -145,7 +145,7 @@ SENT_ON = {
 def test_a_box_moved_out_by_its_transform_sends_on_what_lands_on_a_later_page(tmp_path, html, place):
     pdf, _ = render(tmp_path, f"<p>first</p>{html}<p>after</p>", FLOW)
     words = words_with_boxes(tmp_path, pdf)
-    assert [(p, w) for p, w, _, _ in words if w in ("first", "after")] == [(1, "first"), (1, "after")]
+    assert [(p, w) for p, w, _, _ in words if w not in WORDS.split()] == [(1, "first"), (1, "after")]
     bank = [(p, x, y) for p, w, x, y in words if w == "bank"]
     if place is None:
         assert bank == []
