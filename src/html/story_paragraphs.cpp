@@ -242,7 +242,8 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     // A run whose last line (after its last br) goes on into a line holding images or boxes is one row with that
     // line: its words before them stand on their line, not on a line of their own above the row.
-    if (const size_t b = last_break_in(tree, children, i, j); white_space_collapses && b < j && !(i == 0 && !ends.lead.empty())) {
+    if (const size_t b = last_break_in(tree, children, i, j);
+        white_space_collapses && b < j && !(i == 0 && !ends.lead.empty())) {
       if (const LineAmongBlocks line = line_among_blocks(children, b + 1, style, own_text, state, context);
           line.holds_box && line.end > j && !(line.end == children.size() && !ends.tail.empty())) {
         for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
