@@ -216,9 +216,12 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
       // What goes on after a run of text wrapped over several lines (a picture, more words, a box taken out of the
       // flow) stands beside the run's last line, as a browser sets it on that line: not right of the run's widest
       // line, nor on a line of its own below the run when it fits there.
+      // A run of words that wraps itself would start its later lines there, not at the line's start: it does not.
       const InlineItemLayout& before = line.items.back();
+      const std::optional<Pt> words_line = child.flowable ? run_first_line_bottom(*child.flowable) : std::nullopt;
       const std::optional<RunEnd> end =
-          continued || !goes_on_beside_run(child, slot) || before.valign != VerticalAlign::Top
+          continued || !goes_on_beside_run(child, slot) || (words_line && *words_line < s.height) ||
+                  before.valign != VerticalAlign::Top
               ? std::nullopt
               : end_of_wrapped_run(before, children[before.child_index].flowable.get(), W);
       if (end) {
