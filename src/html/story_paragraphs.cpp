@@ -188,6 +188,14 @@ bool holds_relative_box(std::span<const NodeId> nodes, const style::ComputedStyl
   });
 }
 
+// The index of the last br among children[i, j), or j when there is none.
+size_t last_break_in(const DomTree& tree, std::span<const NodeId> children, size_t i, size_t j) {
+  for (size_t k = j; k > i; --k) {
+    if (tree.is_element_named(children[k - 1], "br")) return k - 1;
+  }
+  return j;
+}
+
 LayoutItems join_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, RunEnds& ends, bool own_text) {
   const DomTree& tree = *context.tree;
@@ -232,6 +240,20 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
     }
     size_t pieces = 0;
     const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
+    // A run whose last line (after its last br) goes on into a line holding images or boxes is one row with that
+    // line: its words before them stand on their line, not on a line of their own above the row.
+    if (const size_t b = last_break_in(tree, children, i, j);
+        white_space_collapses && b < j && !(i == 0 && !ends.lead.empty())) {
+      if (const LineAmongBlocks line = line_among_blocks(children, b + 1, style, own_text, state, context);
+          line.holds_box && line.end > j && !(line.end == children.size() && !ends.tail.empty())) {
+        for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
+          out.push_back(std::move(item));
+        }
+        line_state.note_line(false);
+        i = line.end;
+        continue;
+      }
+    }
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
     const std::span<const NodeId> run = children.subspan(i, j - i);

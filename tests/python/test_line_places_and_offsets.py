@@ -1,9 +1,10 @@
 """Where a line sets its pieces, and where offsets move them from: a line break after a line's content ends that
 line and makes no empty line of its own (after an image, words beside an image, a lone word or inline element);
 a word beside a box of several lines stands on the baseline that box's last line sets, and a relative span is
-moved from there; a box taken out of the flow after a span of several lines stands where its last line ends, or at
-the next line's start when a line break ends the span, and one placed by neither `left` nor `right` wraps at the
-edge right of where it stands; `vertical-align: top` keeps a box at the line's top; left and
+moved from there; what follows a run of several lines (a picture, words, a box taken out of the flow) goes on
+beside its last line, and a box taken out of the flow after a span of several lines stands where its last line
+ends, or at the next line's start when a line break ends the span, and one placed by neither `left` nor `right`
+wraps at the edge right of where it stands; `vertical-align: top` keeps a box at the line's top; left and
 right given together hold as the containing block's direction says, for relative inline pieces, relative blocks and
 rows, and absolute boxes.
 
@@ -24,6 +25,8 @@ PAGE = ("@page{size:A4;margin:36pt} body{margin:0;font-family:'DejaVu Sans'} p{m
 BADGE = pathlib.Path(__file__).resolve().parents[2] / "examples" / "data" / "badge.png"
 WIDE = f"<img style='width:200px;height:40px' src='{BADGE}'>"
 NARROW = f"<img style='width:20px;height:40px' src='{BADGE}'>"
+PIC = f"<img style='width:12px;height:12px' src='{BADGE}'>"
+ABS = "<span style='position:absolute'>AbsWord</span>"
 BOX = "<span style='display:inline-block;width:200px'>zephyr5 lumen6 harrow7 tilde8 cobalt9</span>"
 WRAPPED = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda"
 
@@ -137,6 +140,26 @@ LINE_PLACES = {
         "<p style='text-align:center'><span style='position:relative;left:10pt'>marsh dyke <b>mud<br></b> </span>"
         "<span style='position:absolute'>AbsWord</span></p>",
         {"AbsWord": (297.7, 50.4)}),
+    # What follows words on a line a line break starts (a picture, then a box out of the flow) goes on in that
+    # line; so after a picture that would fit right of a wrapped run's widest line: it stands beside the last.
+    "absolute box after a picture on a line a line break starts": (
+        f"<div>marsh<br>salt reed {PIC} {ABS}</div>",
+        {"salt": (36.0, 50.4), "reed": (61.5, 50.4), "AbsWord": (101.3, 50.4)}),
+    "absolute box after a picture on a line a line break starts, where text does not wrap": (
+        f"<div style='white-space:nowrap'>marsh<br>salt reed {PIC} {ABS}</div>",
+        {"salt": (36.0, 50.4), "reed": (61.5, 50.4), "AbsWord": (101.3, 50.4)}),
+    "absolute box after a relative span, a picture among the words of its line after a line break": (
+        f"<div><span style='position:relative;left:10pt'>marsh<br>salt {PIC} reed </span>{ABS}</div>",
+        {"salt": (46.0, 50.4), "reed": (84.3, 50.4), "AbsWord": (101.3, 50.4)}),
+    "absolute box after a relative span whose lines, parted by a line break, each hold a picture": (
+        f"<div><span style='position:relative;left:10pt'>{PIC}marsh<br>salt {PIC} reed</span>{ABS}</div>",
+        {"marsh": (55.0, 36.1), "reed": (84.3, 50.4), "AbsWord": (101.3, 50.4)}),
+    "absolute box after a picture that would fit right of a wrapped run's widest line": (
+        f"<div style='width:180pt'>sea fog seasidelongword marshland {PIC} {ABS}</div>",
+        {"seasidelongword": (83.8, 36.1), "marshland": (36.0, 50.4), "AbsWord": (112.6, 50.4)}),
+    "words after a picture that would fit right of a wrapped run's widest line": (
+        f"<div style='width:180pt'>sea fog seasidelongword marshland {PIC} omega</div>",
+        {"marshland": (36.0, 50.4), "omega": (116.4, 50.4)}),
     # One inside an inline-block ends a line of that box only.
     "absolute box after an inline-block ending in a line break": (
         "<p><span style='position:relative'>lead</span><span style='display:inline-block;border:1px solid'>box<br>"

@@ -63,12 +63,13 @@ std::optional<Pt> run_first_line_bottom(const Flowable& f) {
 
 // Where a run set over several lines ends, from its top left corner when drawn `slot` wide: where its last line's
 // text ends, and that line's top. A run is text, a row of pieces, or a relatively moved inline element's pieces
-// gathered in a plain box. None for a run of one line and for anything that is no run.
+// gathered in a plain box. None for anything that is no run, and for a run of one line unless `one_line` (the last
+// piece of lines stacked by a line break is such a run of one line: the lines above it make the whole several).
 struct RunEnd {
   Pt x;
   Pt top;
 };
-std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height);
+std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height, bool one_line = false);
 
 // The plain box a relatively moved inline element's pieces are gathered in (its lines stacked where a line break
 // parts them): several children, no width or edges of its own. An inline-block is a box of its own, not this.
@@ -85,30 +86,28 @@ std::optional<RunEnd> gathered_last_line_end(const ContainerFlowable& box, Pt sl
   const Flowable& last = box.children[box.children.size() - 1];
   if (last.out_of_flow()) return std::nullopt;
   const Pt last_height = last.wrap(slot, kUnboundedHeight).height;
-  std::optional<RunEnd> end = run_last_line_end(last, slot, last_height);
-  if (!end) {
-    const auto* text = dynamic_cast<const Paragraph*>(&last);
-    const std::optional<Pt> x = text && !text->is_vertical() ? text->last_line_end(slot) : std::nullopt;
-    if (!x) return std::nullopt;
-    end = RunEnd{*x, Pt{}};
-  }
+  const std::optional<RunEnd> end = run_last_line_end(last, slot, last_height, /*one_line=*/true);
+  if (!end) return std::nullopt;
   const Pt above = types::pt_max(box.cached_layout(slot, kUnboundedHeight).flow_height - last_height, Pt{});
   return RunEnd{end->x, above + end->top};
 }
 
-std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
+std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height, bool one_line) {
+  const size_t fewest_lines = one_line ? 1 : 2;
   if (const auto* moved = dynamic_cast<const RelativePositionedFlowable*>(&f)) {
     if (const auto* box = dynamic_cast<const ContainerFlowable*>(moved->inner.get()); box && gathers_pieces(*box)) {
       return gathered_last_line_end(*box, slot);
     }
-    return run_last_line_end(*moved->inner, slot, height);
+    return run_last_line_end(*moved->inner, slot, height, one_line);
   }
-  if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) return run_last_line_end(*meta->inner, slot, height);
+  if (const auto* meta = dynamic_cast<const MetaFlowable*>(&f)) {
+    return run_last_line_end(*meta->inner, slot, height, one_line);
+  }
   if (const auto* row = dynamic_cast<const InlineBlockLayoutFlowable*>(&f)) {
     // A row of its own (an inline element holding pictures beside its words, moved by relative offsets): where
     // the pieces of its last line end, as that line is aligned.
     const InlineLayoutCache layout = row->cached_layout(slot);
-    if (layout.lines.size() < 2) return std::nullopt;
+    if (layout.lines.size() < fewest_lines) return std::nullopt;
     const InlineLineLayout& last = layout.lines.back();
     Pt right;
     for (const InlineItemLayout& item : last.items) {
@@ -119,7 +118,7 @@ std::optional<RunEnd> run_last_line_end(const Flowable& f, Pt slot, Pt height) {
     return RunEnd{shift + right, types::pt_max(layout.height - last.height, Pt{})};
   }
   const auto* text = dynamic_cast<const Paragraph*>(&f);
-  if (text == nullptr || text->is_vertical() || text->line_span(slot).size() < 2) return std::nullopt;
+  if (text == nullptr || text->is_vertical() || text->line_span(slot).size() < fewest_lines) return std::nullopt;
   const std::optional<Pt> end = text->last_line_end(slot);
   if (!end) return std::nullopt;
   return RunEnd{*end, types::pt_max(height - text->line_height(), Pt{})};
@@ -214,18 +213,19 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
     if (!line.items.empty()) {
       x = cursor + gap;
       const bool fits = x + s.width <= W || child.bound_to_previous;
-      if (continued && !(fits && goes_on_beside_run(child, slot))) {
-        close_line();
-        x = Pt{};
-      } else if (!fits) {
-        // A picture after a run of text wrapped over several lines stands beside the run's last line when it fits
-        // there, as a browser sets it on that line, not on a line of its own below the run.
-        const InlineItemLayout& before = line.items.back();
-        const std::optional<RunEnd> end =
-            continued || !picture(child, slot) || before.valign != VerticalAlign::Top
-                ? std::nullopt
-                : end_of_wrapped_run(before, children[before.child_index].flowable.get(), W);
-        if (end && end->x + gap + s.width <= W) {
+      // What goes on after a run of text wrapped over several lines (a picture, more words, a box taken out of the
+      // flow) stands beside the run's last line, as a browser sets it on that line: not right of the run's widest
+      // line, nor on a line of its own below the run when it fits there.
+      // A run of words that wraps itself would start its later lines there, not at the line's start: it does not.
+      const InlineItemLayout& before = line.items.back();
+      const std::optional<Pt> words_line = child.flowable ? run_first_line_bottom(*child.flowable) : std::nullopt;
+      const std::optional<RunEnd> end =
+          continued || !goes_on_beside_run(child, slot) || (words_line && *words_line < s.height) ||
+                  before.valign != VerticalAlign::Top
+              ? std::nullopt
+              : end_of_wrapped_run(before, children[before.child_index].flowable.get(), W);
+      if (end) {
+        if (end->x + gap + s.width <= W || child.bound_to_previous || child.flowable->out_of_flow()) {
           x = end->x + gap;
           continued = line.items.size() - 1;
           continued_top = end->top;
@@ -233,23 +233,14 @@ std::shared_ptr<const InlineLayoutCache> InlineBlockLayoutFlowable::compute_layo
           close_line();
           x = Pt{};
         }
+      } else if (!fits || (continued && !goes_on_beside_run(child, slot))) {
+        close_line();
+        x = Pt{};
       }
     }
-    // A box taken out of the flow right after a run of text wrapped over several lines stands where that run's
-    // last line ends, as it would in the run's own line, not past the room of the whole run (which what follows in
-    // the flow still leaves).
-    std::optional<RunEnd> after_run;
-    if (child.flowable && child.flowable->out_of_flow() && !line.items.empty()) {
-      const InlineItemLayout& before = line.items.back();
-      after_run = end_of_wrapped_run(before, children[before.child_index].flowable.get(), W);
-    }
-    if (after_run) {
-      line.items.push_back(InlineItemLayout{i, after_run->x, s.width, s.height, child.valign, after_run->top});
-    } else {
-      const Pt drop = continued ? continued_top : Pt{};
-      line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, drop});
-      cursor = x + s.width;
-    }
+    const Pt drop = continued ? continued_top : Pt{};
+    line.items.push_back(InlineItemLayout{i, x, s.width, s.height, child.valign, drop});
+    cursor = x + s.width;
     if (!line_flows && !(child.flowable && child.flowable->out_of_flow())) {
       line_flows = true;
       line.height = types::pt_max(line.height, base);
