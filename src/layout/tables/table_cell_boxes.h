@@ -34,24 +34,29 @@ inline std::array<Pt, 4> separate_border_widths(const TableCell& cell, Pt width)
   return b;
 }
 
-// Whether a cell whose columns got no width still holds words to show: its columns are not all collapsed (a
-// fixed layout's given widths took the table's whole width), and its text is more than white space. They stand
-// from the cell's place, each word whole on a line of its own, and the row is as tall as they are.
-inline bool cell_shows_words_without_width(const TableCell& cell, size_t start, size_t span, size_t ncols,
-                                           const std::vector<bool>& collapsed) {
-  if (cell.content || utf8::trim_ascii_whitespace(cell.text).empty()) return false;
+// Whether a cell spans a column that is not collapsed: a cell whose columns got no width still stands there.
+inline bool cell_spans_visible_column(size_t start, size_t span, size_t ncols, const std::vector<bool>& collapsed) {
   for (size_t j = start; j < start + span && j < ncols; ++j) {
     if (j >= collapsed.size() || !collapsed[j]) return true;
   }
   return false;
 }
 
-// Calls f(metrics) for each cell of positive width, and each one of no width that shows words (above), left to
-// right; `borders(cell, start, span, width)` gives the four border widths (top, right, bottom, left); `collapsed`
-// the table's collapsed columns.
+// Whether a cell whose columns got no width still holds words to show: its columns are not all collapsed (a
+// fixed layout's given widths took the table's whole width), and its text is more than white space. They stand
+// from the cell's place, each word whole on a line of its own, and the row is as tall as they are.
+inline bool cell_shows_words_without_width(const TableCell& cell, size_t start, size_t span, size_t ncols,
+                                           const std::vector<bool>& collapsed) {
+  if (cell.content || utf8::trim_ascii_whitespace(cell.text).empty()) return false;
+  return cell_spans_visible_column(start, span, ncols, collapsed);
+}
+
+// Calls f(metrics) for each cell standing in the table's columns, left to right. A cell of no width still gives
+// its row its height, its content's at no width and its padding's and borders' (an empty spacer cell of given
+// height, the words of a column a fixed layout's given widths left no room, a collapsed column's cell), as
+// browsers do. `borders(cell, start, span, width)` gives the four border widths (top, right, bottom, left).
 template <typename Borders, typename F>
-void for_each_cell_box(const TableRow& cells, const std::vector<Pt>& widths, const std::vector<bool>& collapsed,
-                       Borders&& borders, F&& f) {
+void for_each_cell_box(const TableRow& cells, const std::vector<Pt>& widths, Borders&& borders, F&& f) {
   const size_t ncols = widths.size();
   size_t cursor = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -63,7 +68,7 @@ void for_each_cell_box(const TableRow& cells, const std::vector<Pt>& widths, con
     cursor += m.span;
     for (size_t j = m.start; j < m.start + m.span; ++j) m.width = m.width + (j < ncols ? widths[j] : Pt{});
     if (m.width <= Pt{}) {
-      if (!cell_shows_words_without_width(cell, m.start, m.span, ncols, collapsed)) continue;
+      if (m.start >= ncols) continue;
       m.width = Pt{};
     }
 
