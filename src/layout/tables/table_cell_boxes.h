@@ -34,21 +34,16 @@ inline std::array<Pt, 4> separate_border_widths(const TableCell& cell, Pt width)
   return b;
 }
 
-// Whether a cell spans a column that is not collapsed: a cell whose columns got no width still stands there.
-inline bool cell_spans_visible_column(size_t start, size_t span, size_t ncols, const std::vector<bool>& collapsed) {
-  for (size_t j = start; j < start + span && j < ncols; ++j) {
-    if (j >= collapsed.size() || !collapsed[j]) return true;
-  }
-  return false;
-}
-
 // Whether a cell whose columns got no width still holds words to show: its columns are not all collapsed (a
 // fixed layout's given widths took the table's whole width), and its text is more than white space. They stand
 // from the cell's place, each word whole on a line of its own, and the row is as tall as they are.
 inline bool cell_shows_words_without_width(const TableCell& cell, size_t start, size_t span, size_t ncols,
                                            const std::vector<bool>& collapsed) {
   if (cell.content || utf8::trim_ascii_whitespace(cell.text).empty()) return false;
-  return cell_spans_visible_column(start, span, ncols, collapsed);
+  for (size_t j = start; j < start + span && j < ncols; ++j) {
+    if (j >= collapsed.size() || !collapsed[j]) return true;
+  }
+  return false;
 }
 
 // Calls f(metrics) for each cell standing in the table's columns, left to right. A cell of no width still gives
