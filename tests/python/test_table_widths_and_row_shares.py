@@ -27,6 +27,11 @@ FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><t
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
 
+def spacer(table="", cols="", first="", cell="", content=""):
+    """A row of a word and a cell whose column gets no width, and a paragraph after the table."""
+    return f"<table{table}>{cols}<tr><td{first}>Wz</td><td{cell}>{content}</td></tr></table><p>After</p>"
+
+
 def block(width, word):
     return f"<div style='width:{width}px'></div>{word}"
 
@@ -311,6 +316,29 @@ CASES = {
                     "</tr><tr><td><table><tr><td></td></tr></table></td></tr><tr><td>Zrow</td></tr></table>",
                     "td,th{padding:3px;border:1px solid}",
                     {"Xrow": (39.0, 45.1), "Yrow": (39.0, 71.4), "Zrow": (39.0, 103.6)}),
+    # A cell whose column gets no width (nothing in it asks for any) still gives its row its height: the one given
+    # it, its content's, its padding and borders; a collapsed column's cell and a fixed layout's cell past the given
+    # widths hold their words at no width, one to a line.
+    **{f"spacer cell of no width: {name}": (spacer(**parts), "td{vertical-align:top} p{margin:0}", expected)
+       for name, parts, expected in [
+           ("given height", dict(cell=" style='height:40pt'"), {"After": (36.0, 75.9)}),
+           ("given height, its neighbour at the bottom",
+            dict(cell=" style='height:40pt'", first=" style='vertical-align:bottom'"),
+            {"Wz": (36.0, 61.6), "After": (36.0, 75.9)}),
+           ("block of given height", dict(content="<div style='height:40pt'></div>"), {"After": (36.0, 75.9)}),
+           ("height with padding", dict(cell=" style='height:40pt;padding-top:10pt'"), {"After": (36.0, 86.4)}),
+           ("border box", dict(cell=" style='height:40pt;padding-top:10pt;box-sizing:border-box'"),
+            {"After": (36.0, 75.9)}),
+           ("padding only", dict(cell=" style='padding:15pt 0'"), {"After": (36.0, 66.1)}),
+           ("borders only", dict(cell=" style='border-style:solid;border-width:12pt 0 18pt'"), {"After": (36.0, 66.1)}),
+           ("collapsed borders", dict(table=" style='border-collapse:collapse'", cell=" style='height:40pt'"),
+            {"After": (36.0, 75.9)}),
+           ("collapsed column", dict(cols="<col><col style='visibility:collapse'>", content="one two three"),
+            {"After": (36.0, 78.9)}),
+           ("fixed layout", dict(table=" style='table-layout:fixed;width:200pt'", cols="<col style='width:200pt'><col>",
+                                 content="<div>one two three</div>"),
+            {"one": (236.0, 36.1), "three": (236.0, 64.6), "After": (36.0, 78.9)}),
+       ]},
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
@@ -330,6 +358,21 @@ def test_words_stand_where_chromium_prints_them(name, tmp_path):
             assert abs(got[1] - 0.75 - y) < 1.0, (name, word, got)
     right = float(css.split("size:")[1].split("pt")[0]) - 36 if "size:" in css else 559.3
     assert all(w[2] <= right for w in words.values()), (name, sorted(words.values()))
+
+
+def test_a_spacer_cell_of_no_width_taller_than_the_page_cuts_its_row(tmp_path):
+    """The spacer's height runs on over the page's end as a row of that height does: what follows the table stands
+    below its rest on the next page (Chromium: `After` at y 265.6 on page 2)."""
+    import subprocess
+    from pdf_words import WORD
+
+    path = tmp_path / "spacer.pdf"
+    path.write_bytes(PdfEngine(font_dirs=[DEJAVU]).render_pdf(spacer(cell=" style='height:1000pt'"),
+                                                              PAGE + "td{vertical-align:top} p{margin:0}"))
+    bbox = subprocess.run(["pdftotext", "-bbox", str(path), "-"], capture_output=True, check=True, text=True).stdout
+    pages = [{w: float(y) for _, y, _, _, w in WORD.findall(page)} for page in bbox.split("<page ")[1:]]
+    assert len(pages) == 2 and list(pages[0]) == ["Wz"] and list(pages[1]) == ["After"], pages
+    assert abs(pages[1]["After"] - 0.75 - 265.6) < 1.0, pages
 
 
 # Tables in cells and in boxes sized by their content, with "td,th{vertical-align:top} p{margin:0}" beside the page

@@ -46,12 +46,12 @@ inline bool cell_shows_words_without_width(const TableCell& cell, size_t start, 
   return false;
 }
 
-// Calls f(metrics) for each cell of positive width, and each one of no width that shows words (above), left to
-// right; `borders(cell, start, span, width)` gives the four border widths (top, right, bottom, left); `collapsed`
-// the table's collapsed columns.
+// Calls f(metrics) for each cell standing in the table's columns, left to right. A cell of no width still gives
+// its row its height, its content's at no width and its padding's and borders' (an empty spacer cell of given
+// height, the words of a column a fixed layout's given widths left no room, a collapsed column's cell), as
+// browsers do. `borders(cell, start, span, width)` gives the four border widths (top, right, bottom, left).
 template <typename Borders, typename F>
-void for_each_cell_box(const TableRow& cells, const std::vector<Pt>& widths, const std::vector<bool>& collapsed,
-                       Borders&& borders, F&& f) {
+void for_each_cell_box(const TableRow& cells, const std::vector<Pt>& widths, Borders&& borders, F&& f) {
   const size_t ncols = widths.size();
   size_t cursor = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -63,7 +63,7 @@ void for_each_cell_box(const TableRow& cells, const std::vector<Pt>& widths, con
     cursor += m.span;
     for (size_t j = m.start; j < m.start + m.span; ++j) m.width = m.width + (j < ncols ? widths[j] : Pt{});
     if (m.width <= Pt{}) {
-      if (!cell_shows_words_without_width(cell, m.start, m.span, ncols, collapsed)) continue;
+      if (m.start >= ncols) continue;
       m.width = Pt{};
     }
 

@@ -72,14 +72,14 @@ TableLayoutCache TableLayoutCache::build(const TableFlowableData& data, Pt avail
   const std::vector<Pt>& w = c.column_widths;
 
   std::vector<RowLayout> header =
-      layout_rows(data.header_rows.size(), [&](size_t i) { return row_height_and_lines(data.header_rows[i], w, data.collapsed_columns); });
+      layout_rows(data.header_rows.size(), [&](size_t i) { return row_height_and_lines(data.header_rows[i], w); });
   for (RowLayout& r : header) {
     c.header_row_heights.push_back(r.height);
     c.header_height = c.header_height + r.height;
     c.header_row_lines.push_back(std::move(r.lines));
   }
   std::vector<RowLayout> body =
-      layout_rows(data.body_rows.size(), [&](size_t i) { return row_height_and_lines(data.body_rows[i], w, data.collapsed_columns); });
+      layout_rows(data.body_rows.size(), [&](size_t i) { return row_height_and_lines(data.body_rows[i], w); });
   c.body_row_heights.reserve(body.size());
   c.body_row_lines.reserve(body.size());
   for (RowLayout& r : body) {

@@ -48,8 +48,7 @@ struct TableLayoutCache {
   }
 
   // Height of one row measured with separate borders (no collapsed-border lookup), with the row's lines.
-  static RowLayout row_height_and_lines(const TableRow& cells, const std::vector<Pt>& widths,
-                                        const std::vector<bool>& collapsed);
+  static RowLayout row_height_and_lines(const TableRow& cells, const std::vector<Pt>& widths);
 };
 
 // Body-row heights at one column space. With separate borders these are the rows' heights; with collapsed

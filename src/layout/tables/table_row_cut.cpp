@@ -72,7 +72,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   // cut and as shells below it, and no cell is copied (a part with a cap of its own is copied, as its reading
   // below the cap would need another).
   bool whole = !(part && part->cap);
-  for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
+  for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     const Pt least = part_least_height(cell, cell_least_height(cell, m), part);
     if (least > height) progress = true;
@@ -101,7 +101,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   if (whole) {
     if (!progress) return std::nullopt;
     std::vector<bool> placed(row.size(), false);
-    for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
+    for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
       const TableCell& cell = row[m.index];
       placed[m.index] = true;
       tail_empty = tail_empty && part_least_height(cell, cell_least_height(cell, m), part) <= height;
@@ -144,7 +144,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
   }
 
   std::vector<bool> placed(row.size(), false);
-  for_each_cell_box(row, widths, table.data->collapsed_columns, borders, [&](const CellBoxMetrics& m) {
+  for_each_cell_box(row, widths, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = row[m.index];
     placed[m.index] = true;
     if (row_moves) return;
@@ -244,7 +244,7 @@ std::optional<RowCut> cut_table_row(const TableFlowable& table, const TableRow& 
     seed_lines(tail, *lines, fit, lines->size(), m.inner);
     tail_empty = false;
   });
-  // Cells without width draw nothing; they stay whole above the cut (as their part reads them).
+  // Cells past the table's columns draw nothing; they stay whole above the cut (as their part reads them).
   for (size_t i = 0; i < row.size(); ++i) {
     if (!placed[i] && !shells) cut.head[i] = row[i];
   }

@@ -13,13 +13,13 @@ namespace {
 // Measures a row; `borders(cell, start, span)` gives the four border widths (top, right, bottom, left).
 // `part`: how a part of a cut row sharing its cells reads them.
 template <typename Borders>
-RowLayout measure_cells(const TableRow& cells, const std::vector<Pt>& widths, const std::vector<bool>& collapsed,
-                        Borders&& borders, const RowPartReading* part = nullptr) {
+RowLayout measure_cells(const TableRow& cells, const std::vector<Pt>& widths, Borders&& borders,
+                        const RowPartReading* part = nullptr) {
   RowLayout out;
   if (!table_row_visible(cells)) return out;
   out.lines.resize(cells.size());
   const bool shells = part_holds_shells(part);
-  for_each_cell_box(cells, widths, collapsed, borders, [&](const CellBoxMetrics& m) {
+  for_each_cell_box(cells, widths, borders, [&](const CellBoxMetrics& m) {
     const TableCell& cell = cells[m.index];
     Pt content_height;
     if (cell.content && !shells) {
@@ -39,9 +39,8 @@ RowLayout measure_cells(const TableRow& cells, const std::vector<Pt>& widths, co
 
 }  // namespace
 
-RowLayout TableLayoutCache::row_height_and_lines(const TableRow& cells, const std::vector<Pt>& widths,
-                                                const std::vector<bool>& collapsed) {
-  return measure_cells(cells, widths, collapsed,
+RowLayout TableLayoutCache::row_height_and_lines(const TableRow& cells, const std::vector<Pt>& widths) {
+  return measure_cells(cells, widths,
                        [](const TableCell& cell, size_t, size_t, Pt width) { return separate_border_widths(cell, width); });
 }
 
@@ -61,14 +60,14 @@ std::array<Pt, 4> TableFlowable::cell_border_widths(const TableCell& cell, const
 RowLayout TableFlowable::measure_row(const TableRow& cells, const RowPosition& position,
                                      const std::vector<Pt>& widths) const {
   if (border_collapse == BorderCollapseMode::Separate) {
-    if (!position.part) return TableLayoutCache::row_height_and_lines(cells, widths, data->collapsed_columns);
+    if (!position.part) return TableLayoutCache::row_height_and_lines(cells, widths);
     return measure_cells(
-        cells, widths, data->collapsed_columns, [](const TableCell& cell, size_t, size_t, Pt width) { return separate_border_widths(cell, width); },
+        cells, widths, [](const TableCell& cell, size_t, size_t, Pt width) { return separate_border_widths(cell, width); },
         position.part);
   }
   const ColumnSums sums(widths);
   return measure_cells(
-      cells, widths, data->collapsed_columns,
+      cells, widths,
       [&](const TableCell& cell, size_t start, size_t span, Pt) {
         return collapsed_border_at(position, start, span, widths, sums, cell).widths;
       },
