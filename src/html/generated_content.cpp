@@ -129,7 +129,14 @@ LayoutItems items_of_pseudo(const style::ComputedStyle& pseudo, const CounterSta
   if (!text->empty() && !collapses_away) {
     // Generated text is content of its element: tagged output gives it a paragraph's element, as a text node's
     // run gets, so no text is left outside the structure tree where it stands beside block children.
-    paragraph = build_paragraph(std::move(*text), pseudo, "P", context);
+    if (is_inline_level(pseudo.display)) {
+      paragraph = build_paragraph(std::move(*text), pseudo, "P", context);
+    } else {
+      // A block-level pseudo-element's text fills lines of its own, not its element's.
+      WalkContext own_lines = context;
+      own_lines.walk_line_block = nullptr;
+      paragraph = build_paragraph(std::move(*text), pseudo, "P", own_lines);
+    }
     if (paragraph->text.empty()) paragraph.reset();
   }
   if (own_box) {

@@ -17,6 +17,7 @@
 #include "html/icon_link_names.h"
 #include "html/image_warnings.h"
 #include "html/item_finishing.h"
+#include "html/line_struts.h"
 #include "html/list_item_tags.h"
 #include "html/list_items.h"
 #include "html/own_text.h"
@@ -348,6 +349,11 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const ContainingHeightScope containing_scope(
       state, cell_containing ? *cell_containing : containing_height_of(style, state.containing_height));
   const OffsetDirectionsScope directions(state, directions_inside(style, state.directions, state.ancestors.empty()));
+  // An inline element's text stands in the lines of the block holding the outermost inline element around it; any
+  // other element's content fills lines of its own.
+  const bool in_parent_lines = style.display == DisplayMode::Inline || style.display == DisplayMode::Contents;
+  const LineBlockScope line_block(
+      state, in_parent_lines ? (state.line_block.style ? state.line_block.style : &parent_style) : nullptr);
   // The root and body fonts are the document's own ("the document's text is drawn in ..."), not an element's.
   const bool font_chosen_here =
       info.tag != "html" && info.tag != "body" && style.font_family != parent_style.font_family;

@@ -69,6 +69,7 @@ std::vector<flowable::FlowableBox> html_to_story_with_resolver_and_fonts_and_rep
   state.table_ids = &table_ids;
   state.containing_height = page_containing_height(page_area.value_or(resolver.page_area_height));
   context.walk_height = &state.containing_height;
+  context.walk_line_block = &state.line_block;
 
   if (const NodeId html_element = tree.first_element_named("html"); html_element != kNoNode) {
     root = style_outer_element(html_element, defaults, state, context, "story.style.root");

@@ -63,6 +63,13 @@ struct FlexItemSizing {
 
 using LayoutItems = std::vector<LayoutItem>;
 
+// The block container whose lines an inline element's text stands in, at a point of the walk inside inline
+// elements (a small span alone in a div or a cell): every line of it starts with a strut of the block's text, its
+// font, size and line height.
+struct LineBlock {
+  const style::ComputedStyle* style = nullptr;  // none outside inline elements: a paragraph fills its own lines
+};
+
 // What one walk hands unchanged to every node.
 struct WalkContext {
   const DomTree* tree = nullptr;
@@ -84,6 +91,9 @@ struct WalkContext {
   // The walk's containing height as it stands (WalkState::containing_height), where paragraphs of vertical text
   // read how long their columns run; null outside a walk.
   const ContainingHeight* walk_height = nullptr;
+  // The block whose lines the walk fills as it stands (WalkState::line_block), whose strut paragraphs in a style
+  // of their own keep; null outside a walk, and for a paragraph that is a block of its own.
+  const LineBlock* walk_line_block = nullptr;
 };
 
 // The styles shared among the elements styled under one parent style while that parent's children are
@@ -134,6 +144,7 @@ struct WalkState {
   ChildStyleShare* child_styles = nullptr;  // the innermost collection of children under way, if any
   ContainingHeight containing_height;       // what in-flow percentage heights refer to at this point of the walk
   OffsetDirections directions;              // what offsets refer to at this point of the walk
+  LineBlock line_block;                     // whose lines inline elements fill at this point
   // Fixed boxes met inside other elements leave them for the story's top level, where pagination repeats them on
   // every page. `top_depth`: the ancestors (html, body) above the top level's elements.
   LayoutItems lifted_fixed;

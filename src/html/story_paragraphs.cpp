@@ -9,6 +9,7 @@
 #include "html/block_container.h"
 #include "html/break_marks.h"
 #include "html/child_in_line.h"
+#include "html/line_struts.h"
 #include "html/lines_among_blocks.h"
 #include "html/open_line.h"
 #include "html/story_text.h"
@@ -76,6 +77,7 @@ flowable::Paragraph build_paragraph(std::string text, const style::ComputedStyle
   paragraph.no_wrap = style.text_wrap_mode == style::TextWrapMode::NoWrap;
   paragraph.anywhere_ranges = std::move(anywhere_ranges);
   paragraph.pagination_record = pagination_of(style);
+  paragraph.strut = line_strut_for(paragraph.style, context);
   if (paragraph.is_vertical() && context.walk_height && context.resolver) {
     paragraph.column_limit = column_limit_within(*context.walk_height, context.resolver->page_area_height);
   }

@@ -6,7 +6,8 @@ beside its last line, and a box taken out of the flow after a span of several li
 ends, or at the next line's start when a line break ends the span, and one placed by neither `left` nor `right`
 wraps at the edge right of where it stands; `vertical-align: top` keeps a box at the line's top; left and
 right given together hold as the containing block's direction says, for relative inline pieces, relative blocks and
-rows, and absolute boxes.
+rows, and absolute boxes; a line holding an inline element alone is at least as tall as a line of its block's own
+text, the element's text on that line's baseline.
 
 Figures are Chromium's on the same input (A4, 36 pt margins, DejaVu Sans, body without margin), read with
 pdftotext -bbox. The engine sets an image's line as tall as the image where Chromium adds the text's descent below
@@ -264,3 +265,38 @@ def test_a_box_beside_a_line_cut_over_pages_keeps_its_alignment(align, tmp_path)
     else:
         assert places["TOPWORD"][0] == places["line79"][0] == 2
         assert places["TOPWORD"][2] == pytest.approx(places["line79"][2], abs=1)
+
+
+# (html, {word: y} as Chromium prints them; None where the engine's lines set text without half-leading). Each
+# line holds an inline element alone, in a size or line height other than its block's.
+STRUTS = {
+    "a tiny span between blocks": ("<p>top</p><span style='font-size:1px'>tiny</span><p>after</p>",
+                                   {"tiny": 60.8, "after": 64.6}),
+    "a tiny span holding an element": ("<p>top</p><span style='font-size:6px'>tiny <b>bold</b></span><p>after</p>",
+                                       {"tiny": 57.3, "bold": 57.3, "after": 64.6}),
+    "a block of given line height": (
+        "<p>top</p><div style='line-height:30px'><p>mid</p><span style='font-size:6px'>tiny</span></div>"
+        "<p>after</p>", {"mid": None, "tiny": None, "after": 97.6}),
+    "a cell of given line height": (
+        "<p>top</p><table style='border-spacing:0'><tr><td style='padding:0;line-height:30px'>"
+        "<span style='font-size:6px'>tiny</span></td></tr><tr><td style='padding:0'>after</td></tr></table>",
+        {"tiny": None, "after": 75.1}),
+    "a smaller small alone in a cell": (
+        "<p>top</p><table style='border-spacing:0'><tr><td style='padding:0'><small style='font-size:smaller'>tiny"
+        "</small></td></tr><tr><td style='padding:0'>after</td></tr></table>", {"tiny": 52.2, "after": 64.6}),
+    # Its own line height is less than its text: the block's line below the baseline still counts.
+    "a large span of small line height": (
+        "<p>top</p><span style='font-size:30px;line-height:10px'>big</span><p>after</p>",
+        {"big": None, "after": 64.6}),
+}
+
+
+@pytest.mark.parametrize("name", STRUTS)
+def test_a_line_is_as_tall_as_its_blocks_strut(name, tmp_path):
+    html, expected = STRUTS[name]
+    words = placed(html, tmp_path)
+    assert set(words) == {"top"} | set(expected)
+    # The engine's lines of DejaVu Sans are 1.2 em where Chromium's are 1.16 em: 0.4 pt a line.
+    for word, y in expected.items():
+        if y is not None:
+            assert words[word][1] - words["top"][1] == pytest.approx(y - 36.1, abs=1.2), word

@@ -102,6 +102,7 @@ Paragraph Paragraph::make_part(const std::shared_ptr<const SplitSource>& source,
   part.tag_role = tag_role;
   part.font_registry = font_registry;
   part.column_limit = column_limit;
+  part.strut = strut;
   part.preserve_spaces = preserve_spaces;
   part.no_wrap = no_wrap;
   part.is_continuation = is_continuation;

@@ -74,7 +74,7 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // its line box).
   std::optional<FirstLine> first_line(Pt, Pt) const override {
     if (is_vertical()) return std::nullopt;
-    return FirstLine{Pt{}, style.font_size};
+    return FirstLine{Pt{}, text_drop() + style.font_size};
   }
   // Horizontal text: its last line ends at its bottom edge.
   std::optional<Pt> last_line_bottom(Pt avail_w, Pt avail_h) const override;
@@ -117,8 +117,12 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // bands below, each as tall as its longest column and one line height below the one before (so that no column
   // is read on into the band below), and no column runs past the paragraph's width.
   size_t columns_per_band(Pt avail_w) const;
-  // The height of one line (and the advance of one character in a vertical column).
+  // The height of one line (and the advance of one character in a vertical column): with a strut, at least the
+  // block's line, the text on its baseline.
   Pt line_height() const;
+  // How far below its line box's top each line's text is drawn: where the strut's baseline sets it below the place
+  // it takes alone. Zero without a strut.
+  Pt text_drop() const;
 
   // Records a piece of text at (x, y) (the top of its line box) in the fonts of the chain that can draw it.
   void draw_text_with_fallbacks(canvas::Canvas& canvas, Pt x, Pt y, std::string_view s) const;
@@ -153,6 +157,9 @@ class Paragraph final : public FlowableClone<Paragraph> {
   // the page area, or of a box of given height around it): a column is then as long wherever the paragraph is
   // measured, split or drawn. Zero: the columns take the height each of those offers.
   Pt column_limit;
+  // The block's strut where the text takes a style of its own (horizontal text only); none for most paragraphs,
+  // whose style is their block's.
+  std::optional<LineStrut> strut;
   bool preserve_spaces = false;  // white space kept; lines wrap between characters
   bool no_wrap = false;          // lines break only at line feeds
   // Where inline elements of their own word-breaking style hold the text: there, and only there, a word wider

@@ -389,7 +389,8 @@ void Paragraph::draw_horizontal(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w) 
   TextStyleContext ctx = text_style_context();
   if (chain) ctx.stack = &chain->stack;
   JustifyScratch scratch;
-  Pt yi = y;
+  // Each line's text stands on its strut's baseline.
+  Pt yi = y + text_drop();
   Pt widest;
   size_t widest_line = 0;
   LinesPulledLeft pulled_left;

@@ -461,19 +461,77 @@ LaidOutLines Paragraph::layout_lines(Pt avail_w) const {
   });
 }
 
-Pt Paragraph::line_height() const {
-  if (!style.line_height_normal) return style.line_height;
-  if (const font::FontRegistry* reg = registry()) {
+namespace {
+
+// The height of a line of text in a font: a line height given, or for `normal` the font's own spacing where it
+// asks for more than 1.2 em.
+Pt used_text_line_height(const font::FontRegistry* reg, const SharedString& font_name, Pt font_size, Pt line_height,
+                         bool normal) {
+  if (!normal) return line_height;
+  if (reg) {
     Pt metric;
-    if (style.font_name) {
-      if (auto m = registry_metrics(*reg, *style.font_name)) {
+    if (font_name) {
+      if (auto m = registry_metrics(*reg, *font_name)) {
         const int32_t units = int32_t{m->ascent} - int32_t{m->descent} + int32_t{m->line_gap};
-        if (units > 0) metric = style.font_size.mul_ratio(units, 1000);
+        if (units > 0) metric = font_size.mul_ratio(units, 1000);
       }
     }
-    return pt_max(style.line_height, metric);
+    return pt_max(line_height, metric);
   }
-  return style.font_size.mul_ratio(6, 5);
+  return font_size.mul_ratio(6, 5);
+}
+
+// A line of text as a browser stands it in its line box: its baseline lies the font's ascent and half the leading
+// below the box's top (`above`), and the box reaches `line - above` below it. A font without metrics is taken as
+// 0.8 em above the baseline and 0.2 em below.
+struct BaselineSplit {
+  Pt above;
+  Pt below;
+};
+
+BaselineSplit baseline_split(const font::FontRegistry* reg, const SharedString& font_name, Pt font_size, Pt line) {
+  int32_t ascent = 800;
+  int32_t descent = 200;
+  if (reg && font_name) {
+    if (auto m = registry_metrics(*reg, *font_name); m && int32_t{m->ascent} - int32_t{m->descent} > 0) {
+      ascent = m->ascent;
+      descent = -int32_t{m->descent};
+    }
+  }
+  const Pt content = font_size.mul_ratio(ascent + descent, 1000);
+  const Pt above = font_size.mul_ratio(ascent, 1000) + (line - content) / 2;
+  return {above, line - above};
+}
+
+// A line holding the strut and the text, both on one baseline: its height, and how far the text stands below the
+// place it takes alone.
+struct StrutLine {
+  Pt height;
+  Pt drop;
+};
+
+StrutLine strut_line(const font::FontRegistry* reg, const LineStrut& strut, const TextStyle& style, Pt own) {
+  const Pt block_line =
+      used_text_line_height(reg, strut.font_name, strut.font_size, strut.line_height, strut.line_height_normal);
+  const BaselineSplit block = baseline_split(reg, strut.font_name, strut.font_size, block_line);
+  const BaselineSplit text = baseline_split(reg, style.font_name, style.font_size, own);
+  return {pt_max(block.above, text.above) + pt_max(block.below, text.below), pt_max(block.above - text.above, Pt{})};
+}
+
+}  // namespace
+
+Pt Paragraph::line_height() const {
+  const Pt own = used_text_line_height(registry(), style.font_name, style.font_size, style.line_height,
+                                       style.line_height_normal);
+  if (!strut || is_vertical()) return own;
+  return strut_line(registry(), *strut, style, own).height;
+}
+
+Pt Paragraph::text_drop() const {
+  if (!strut || is_vertical()) return Pt{};
+  const Pt own = used_text_line_height(registry(), style.font_name, style.font_size, style.line_height,
+                                       style.line_height_normal);
+  return strut_line(registry(), *strut, style, own).drop;
 }
 
 namespace {

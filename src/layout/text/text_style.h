@@ -65,4 +65,15 @@ struct TextStyle {
   bool is_vertical() const { return writing_mode != flowable::WritingModeMode::HorizontalTb; }
 };
 
+// What every line of a block starts with, whatever its inline content: room for a line of the block's own text
+// (its first font, its size and its line height), on whose baseline the content stands. A paragraph whose text
+// takes a style of its own (an inline element alone in its block, a `small` alone in a cell) keeps its lines at
+// least that tall.
+struct LineStrut {
+  SharedString font_name = default_font_name();
+  Pt font_size = Pt::new_pt(12);
+  Pt line_height = Pt::from_millis(14'400);
+  bool line_height_normal = true;
+};
+
 }  // namespace vellumdex::flowable
