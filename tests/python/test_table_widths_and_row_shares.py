@@ -26,6 +26,12 @@ LONG_WORDS = " ".join(("alpha beta gamma delta epsilon zeta eta theta iota kappa
 FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><td>Born</td><td>Place</td>"
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
+# A table of 400px whose second row spans both columns at a percentage, on a page wide enough for what it holds.
+PCT_SPAN = ("<table style='width:400px'><tr><td>gantry166 quill167</td><td style='width:25%'>zephyr170</td></tr>"
+            "<tr><td colspan='2' style='width:{span}'>{content}</td></tr></table>")
+PCT_SPAN3 = ("<table style='width:100%'><tr><td>a1 a1</td><td style='width:100px'>b2</td><td style='width:10%'>c3</td>"
+             "<td>d4</td></tr><tr><td colspan='3' style='width:40%'>{content}</td><td>y</td></tr></table>")
+WIDE_PAGE = "@page{size:1264pt 841.89pt}"
 
 def block(width, word):
     return f"<div style='width:{width}px'></div>{word}"
@@ -311,6 +317,29 @@ CASES = {
                     "</tr><tr><td><table><tr><td></td></tr></table></td></tr><tr><td>Zrow</td></tr></table>",
                     "td,th{padding:3px;border:1px solid}",
                     {"Xrow": (39.0, 45.1), "Yrow": (39.0, 71.4), "Zrow": (39.0, 103.6)}),
+    # A spanning cell's percentage, past what its columns of percentage ask, goes to its other columns in
+    # proportion to their widest (a length given counts at that length), which then hold it as percentages: what the
+    # span's content needs past them is shared in proportion to the percentages (5:25 here, not to the auto column
+    # first). Over columns that all hold percentages it asks nothing more.
+    "a span's percentage over auto and 25%": (
+        PCT_SPAN.format(span="30%", content="<div style='width:880pt'>wide</div>"), WIDE_PAGE,
+        {"zephyr170": (197.8, None)}),
+    "a span's percentage of a nested table over auto and 25%": (
+        PCT_SPAN.format(span="30%", content="<table style='width:50%'><tr><td>" + " ".join(
+            f"ferricferricferricferricferricferricferric{i}" for i in range(1, 5)) + "</td></tr></table>"), WIDE_PAGE,
+        {"zephyr170": (127.2, None)}),
+    "a span's percentage over 10% and 10%": (
+        "<table style='width:100%'><tr><td style='width:10%'>a1</td><td style='width:10%'>b2</td><td>c3</td></tr>"
+        "<tr><td colspan='2' style='width:50%'>x</td><td>y</td></tr></table>", "", {"b2": (88.3, None), "c3": (140.7, None)}),
+    "a span's percentage over auto, a length and 10%": (
+        PCT_SPAN3.format(content="x"), "", {"b2": (84.8, None), "c3": (193.0, None), "d4": (245.4, None)}),
+    "a wide span's percentage over auto, a length and 10%": (
+        PCT_SPAN3.format(content="<div style='width:600pt'>w</div>"), WIDE_PAGE,
+        {"b2": (175.8, None), "c3": (486.0, None), "d4": (636.0, None)}),
+    "a span's percentage in an absolute box": (
+        "<div style='position:absolute'><table><tr><td>a1</td><td>b2</td><td>c3</td></tr><tr>"
+        "<td colspan='2' style='width:50%'>x</td><td>yyyyyyyy</td></tr></table></div>", "",
+        {"b2": (64.1, None), "c3": (92.8, None)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),
