@@ -336,6 +336,17 @@ CASES = {
     "a wide span's percentage over auto, a length and 10%": (
         PCT_SPAN3.format(content="<div style='width:600pt'>w</div>"), WIDE_PAGE,
         {"b2": (175.8, None), "c3": (486.0, None), "d4": (636.0, None)}),
+    # An empty column gets none of a span's percentage: as a column of 0% it takes none of what the span's words
+    # need, and a column of `width: 0%` takes none of the room.
+    "a span's percentage over an empty column": (
+        "<table style='width:200pt'><tr><td colspan='2' style='width:30%'>harrow2 kelpkelpkelpkelpkelp1</td>"
+        "<td style='width:1px'>gantry3 velum4</td></tr><tr><td>zephyr9 plinth10 sorrel11 cobalt12</td>"
+        "<td colspan='2' style='width:30%'>velum14</td></tr></table>", "",
+        {"gantry3": (172.0, None), "velum14": (172.0, None)}),
+    "a column of 0% under a span": (
+        "<table style='width:100%'><tr><td style='width:0%'>a1</td><td>b2</td><td>c3</td></tr><tr>"
+        "<td colspan='2'><div style='width:200pt'>w</div></td><td>y</td></tr></table>", "",
+        {"a1b2": (36.0, None), "c3": (523.2, None)}),
     "a span's percentage in an absolute box": (
         "<div style='position:absolute'><table><tr><td>a1</td><td>b2</td><td>c3</td></tr><tr>"
         "<td colspan='2' style='width:50%'>x</td><td>yyyyyyyy</td></tr></table></div>", "",

@@ -43,12 +43,11 @@ struct ColumnAsk {
   int64_t hint_length = 0;   // the length its column element gives it
   int64_t percent = 0;       // the share of the table given to it, cut to what the columns before it leave
   bool has_percent = false;  // a cell or its column element gives it a percentage (perhaps cut to nothing)
+  bool percent_asked = false;  // a percentage is asked of it, perhaps 0%, known with nothing to resolve it against
   float fraction = 0;        // the largest percentage a cell one column wide or its column element gives it, or its
                              // part of a spanning cell's, as a fraction
 
   bool auto_width() const { return !has_percent && given <= 0; }
-  // Asked for a percentage, even where there is no table width to resolve it against.
-  bool percent_asked() const { return percent > 0 || fraction > 0; }
   bool length_given() const { return !has_percent && given > 0; }
 };
 using Columns = std::vector<ColumnAsk>;
@@ -274,6 +273,7 @@ class AutoWidths {
     if (m.given > 0 && m.given_percent) c.percent = std::max(c.percent, m.given);
     if (m.given > 0 && !m.given_percent) c.cell_length = std::max(c.cell_length, m.given);
     c.fraction = std::max(c.fraction, m.fraction);
+    c.percent_asked = c.percent_asked || m.given_percent;
     c.least = std::max(c.least, m.least);
     c.hard = std::max(c.hard, m.hard);
     c.low = std::max(c.low, m.low);
@@ -303,6 +303,7 @@ class AutoWidths {
       const auto& hint = data_.column_width_hints[i];
       if (hint && hint->width.kind() == LengthKind::Percent) {
         cols_[i].fraction = std::max(cols_[i].fraction, std::max(hint->width.factor(), 0.0f));
+        cols_[i].percent_asked = true;
       }
     }
   }
@@ -318,7 +319,7 @@ class AutoWidths {
     size_t without = 0;
     for (size_t k = m.cur; k < m.cur + m.span; ++k) {
       const ColumnAsk& c = cols_[k];
-      if (c.percent_asked()) {
+      if (c.percent_asked) {
         asked += c.fraction;
       } else {
         widest += widest_of(c);
@@ -330,10 +331,11 @@ class AutoWidths {
     const double whole = static_cast<double>(std::max<int64_t>(avail_.to_millis(), 0));
     for (size_t k = m.cur; k < m.cur + m.span; ++k) {
       ColumnAsk& c = cols_[k];
-      if (c.percent_asked()) continue;
+      if (c.percent_asked) continue;
       const double part = widest > 0 ? surplus * static_cast<double>(widest_of(c)) / static_cast<double>(widest)
                                      : surplus / static_cast<double>(without);
       c.fraction = static_cast<float>(part);
+      c.percent_asked = true;
       c.percent = saturate(static_cast<__int128>(std::llround(part * whole)));
       c.given = std::max(c.given, c.percent);
     }
@@ -508,7 +510,9 @@ class AutoWidths {
       }
       c.least = std::min(c.least, c.low);
       c.hard = std::clamp(c.hard, c.least, c.low);
-      c.has_percent = c.percent > 0;
+      // A column asked for 0% (`width: 0%`, or an empty column a spanning cell's percentage gives nothing of) is
+      // one of percentage too: it holds its least and takes none of the room a column of auto width would.
+      c.has_percent = c.percent > 0 || (c.percent_asked && !intrinsic_);
       if (c.has_percent) {
         c.percent = std::min(c.percent, whole);
         whole -= c.percent;
@@ -589,7 +593,7 @@ class AutoWidths {
 
   // A column's kind while cells are still being added, for who takes what a spanning cell needs past it.
   static table_widths::SpanTaker taker_of(const ColumnAsk& c) {
-    if (c.percent_asked()) return table_widths::SpanTaker::Percent;
+    if (c.percent_asked) return table_widths::SpanTaker::Percent;
     return c.given > 0 ? table_widths::SpanTaker::Length : table_widths::SpanTaker::Auto;
   }
 
@@ -638,7 +642,7 @@ class AutoWidths {
     std::vector<float> fractions(span, 0);
     for (size_t k = 0; k < span; ++k) {
       const ColumnAsk& c = cols_[cur + k];
-      if (!c.percent_asked()) return false;
+      if (!c.percent_asked) return false;
       fractions[k] = c.fraction;
     }
     const std::vector<table_widths::SpanTaker> kinds(span, table_widths::SpanTaker::Percent);
