@@ -343,6 +343,8 @@ CASES = {
         "<td style='width:1px'>gantry3 velum4</td></tr><tr><td>zephyr9 plinth10 sorrel11 cobalt12</td>"
         "<td colspan='2' style='width:30%'>velum14</td></tr></table>", "",
         {"gantry3": (172.0, None), "velum14": (172.0, None)}),
+    "a column of 0%": ("<table style='width:100%'><tr><td style='width:0%'>a1 bb</td><td>c3</td></tr></table>", "",
+                       {"bb": (36.0, 50.4), "c3": (51.2, None)}),
     "a column of 0% under a span": (
         "<table style='width:100%'><tr><td style='width:0%'>a1</td><td>b2</td><td>c3</td></tr><tr>"
         "<td colspan='2'><div style='width:200pt'>w</div></td><td>y</td></tr></table>", "",
