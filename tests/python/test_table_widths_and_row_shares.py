@@ -349,6 +349,15 @@ CASES = {
         "<table style='width:100%'><tr><td style='width:0%'>a1</td><td>b2</td><td>c3</td></tr><tr>"
         "<td colspan='2'><div style='width:200pt'>w</div></td><td>y</td></tr></table>", "",
         {"a1b2": (36.0, None), "c3": (523.2, None)}),
+    # A column element's percentage counts as its column's; spans of two columns share theirs before those of
+    # three, whatever the rows' order (the 60% over all three then asks nothing past the 80% its columns hold).
+    "a span's percentage beside a column element's": (
+        "<table style='width:100%'><col style='width:20%'><col><col><tr><td>a1</td><td>b2</td><td>c3</td></tr>"
+        "<tr><td colspan='2' style='width:50%'>x</td><td>y</td></tr></table>", "", {"b2": (140.7, None), "c3": (297.7, None)}),
+    "spans' percentages, the narrower first": (
+        "<table style='width:100%'><tr><td>a1</td><td style='width:40%'>b2</td><td>c3</td></tr><tr>"
+        "<td colspan='3' style='width:60%'>x</td></tr><tr><td colspan='2' style='width:80%'>x</td><td>y</td></tr>"
+        "</table>", "", {"b2": (245.4, None), "c3": (454.8, None)}),
     "a span's percentage in an absolute box": (
         "<div style='position:absolute'><table><tr><td>a1</td><td>b2</td><td>c3</td></tr><tr>"
         "<td colspan='2' style='width:50%'>x</td><td>yyyyyyyy</td></tr></table></div>", "",
