@@ -358,12 +358,6 @@ CASES = {
         "<table style='width:100%'><tr><td>a1</td><td style='width:40%'>b2</td><td>c3</td></tr><tr>"
         "<td colspan='3' style='width:60%'>x</td></tr><tr><td colspan='2' style='width:80%'>x</td><td>y</td></tr>"
         "</table>", "", {"b2": (245.4, None), "c3": (454.8, None)}),
-    # A span without a width of its own over an auto column and one of 25% gives that column its share of what the
-    # span needs first (75pt of 300pt), in a box sized by its content too.
-    "a span over auto and 25% in an absolute box": (
-        "<div style='position:absolute'><table><tr><td>a1</td><td style='width:25%'>b2</td><td>c3</td></tr><tr>"
-        "<td colspan='2'><div style='width:300pt'>w</div></td><td>y</td></tr></table></div>", "",
-        {"b2": (261.0, None), "c3": (340.7, None)}),
     "a span's percentage in an absolute box": (
         "<div style='position:absolute'><table><tr><td>a1</td><td>b2</td><td>c3</td></tr><tr>"
         "<td colspan='2' style='width:50%'>x</td><td>yyyyyyyy</td></tr></table></div>", "",

@@ -636,26 +636,17 @@ class AutoWidths {
     }
   }
 
-  // Over columns of which any holds a percentage, a spanning cell's need gives each such column its percentage of it
-  // first, then the columns given lengths up to these, then the others up to their widest, the rest to the takers
-  // (in proportion to the percentages when these hold percentages): table_widths::spread_least_over_span. A span of
-  // 300 over an auto column and one of 25% gives 225|75. False for spans without a column of percentage.
+  // Over columns that all hold percentages, a spanning cell's need gives each its percentage of it first, then the
+  // rest in proportion to the percentages (table_widths::spread_least_over_span). False for other spans.
   bool spread_over_percentages(Millis& own, size_t cur, size_t span, int64_t need) const {
     std::vector<float> fractions(span, 0);
-    std::vector<table_widths::SpanTaker> kinds(span);
-    Millis widest(span);
-    bool any = false;
     for (size_t k = 0; k < span; ++k) {
       const ColumnAsk& c = cols_[cur + k];
-      kinds[k] = taker_of(c);
-      any = any || c.percent_asked;
+      if (!c.percent_asked) return false;
       fractions[k] = c.fraction;
-      widest[k] = kinds[k] == table_widths::SpanTaker::Length ? std::max(own[k], c.cell_length)
-                  : kinds[k] == table_widths::SpanTaker::Auto ? std::max(own[k], c.high)
-                                                               : own[k];
     }
-    if (!any) return false;
-    table_widths::spread_least_over_span(own, widest, kinds, fractions, need);
+    const std::vector<table_widths::SpanTaker> kinds(span, table_widths::SpanTaker::Percent);
+    table_widths::spread_least_over_span(own, own, kinds, fractions, need);
     return true;
   }
 
