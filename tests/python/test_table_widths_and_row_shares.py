@@ -26,6 +26,12 @@ LONG_WORDS = " ".join(("alpha beta gamma delta epsilon zeta eta theta iota kappa
 FORM = ("<table style='width:100%'><tr><td>Name</td><td>Given</td><td>Sex</td><td>Born</td><td>Place</td>"
         "<td>Nation</td><td>Photoend</td></tr></table>")
 
+# A table of 400px whose second row spans both columns at a percentage, on a page wide enough for what it holds.
+PCT_SPAN = ("<table style='width:400px'><tr><td>gantry166 quill167</td><td style='width:25%'>zephyr170</td></tr>"
+            "<tr><td colspan='2' style='width:{span}'>{content}</td></tr></table>")
+PCT_SPAN3 = ("<table style='width:100%'><tr><td>a1 a1</td><td style='width:100px'>b2</td><td style='width:10%'>c3</td>"
+             "<td>d4</td></tr><tr><td colspan='3' style='width:40%'>{content}</td><td>y</td></tr></table>")
+WIDE_PAGE = "@page{size:1264pt 841.89pt}"
 
 def spacer(table="", cols="", first="", cell="", content=""):
     """A row of a word and a cell whose column gets no width, and a paragraph after the table."""
@@ -339,6 +345,51 @@ CASES = {
                                  content="<div>one two three</div>"),
             {"one": (236.0, 36.1), "three": (236.0, 64.6), "After": (36.0, 78.9)}),
        ]},
+    # A spanning cell's percentage, past what its columns of percentage ask, goes to its other columns in
+    # proportion to their widest (a length given counts at that length), which then hold it as percentages: what the
+    # span's content needs past them is shared in proportion to the percentages (5:25 here, not to the auto column
+    # first). Over columns that all hold percentages it asks nothing more.
+    "a span's percentage over auto and 25%": (
+        PCT_SPAN.format(span="30%", content="<div style='width:880pt'>wide</div>"), WIDE_PAGE,
+        {"zephyr170": (197.8, None)}),
+    "a span's percentage of a nested table over auto and 25%": (
+        PCT_SPAN.format(span="30%", content="<table style='width:50%'><tr><td>" + " ".join(
+            f"ferricferricferricferricferricferricferric{i}" for i in range(1, 5)) + "</td></tr></table>"), WIDE_PAGE,
+        {"zephyr170": (127.2, None)}),
+    "a span's percentage over 10% and 10%": (
+        "<table style='width:100%'><tr><td style='width:10%'>a1</td><td style='width:10%'>b2</td><td>c3</td></tr>"
+        "<tr><td colspan='2' style='width:50%'>x</td><td>y</td></tr></table>", "", {"b2": (88.3, None), "c3": (140.7, None)}),
+    "a span's percentage over auto, a length and 10%": (
+        PCT_SPAN3.format(content="x"), "", {"b2": (84.8, None), "c3": (193.0, None), "d4": (245.4, None)}),
+    "a wide span's percentage over auto, a length and 10%": (
+        PCT_SPAN3.format(content="<div style='width:600pt'>w</div>"), WIDE_PAGE,
+        {"b2": (175.8, None), "c3": (486.0, None), "d4": (636.0, None)}),
+    # An empty column gets none of a span's percentage: as a column of 0% it takes none of what the span's words
+    # need, and a column of `width: 0%` takes none of the room.
+    "a span's percentage over an empty column": (
+        "<table style='width:200pt'><tr><td colspan='2' style='width:30%'>harrow2 kelpkelpkelpkelpkelp1</td>"
+        "<td style='width:1px'>gantry3 velum4</td></tr><tr><td>zephyr9 plinth10 sorrel11 cobalt12</td>"
+        "<td colspan='2' style='width:30%'>velum14</td></tr></table>", "",
+        {"gantry3": (172.0, None), "velum14": (172.0, None)}),
+    "a column of 0%": ("<table style='width:100%'><tr><td style='width:0%'>a1 bb</td><td>c3</td></tr></table>", "",
+                       {"bb": (36.0, 50.4), "c3": (51.2, None)}),
+    "a column of 0% under a span": (
+        "<table style='width:100%'><tr><td style='width:0%'>a1</td><td>b2</td><td>c3</td></tr><tr>"
+        "<td colspan='2'><div style='width:200pt'>w</div></td><td>y</td></tr></table>", "",
+        {"a1b2": (36.0, None), "c3": (523.2, None)}),
+    # A column element's percentage counts as its column's; spans of two columns share theirs before those of
+    # three, whatever the rows' order (the 60% over all three then asks nothing past the 80% its columns hold).
+    "a span's percentage beside a column element's": (
+        "<table style='width:100%'><col style='width:20%'><col><col><tr><td>a1</td><td>b2</td><td>c3</td></tr>"
+        "<tr><td colspan='2' style='width:50%'>x</td><td>y</td></tr></table>", "", {"b2": (140.7, None), "c3": (297.7, None)}),
+    "spans' percentages, the narrower first": (
+        "<table style='width:100%'><tr><td>a1</td><td style='width:40%'>b2</td><td>c3</td></tr><tr>"
+        "<td colspan='3' style='width:60%'>x</td></tr><tr><td colspan='2' style='width:80%'>x</td><td>y</td></tr>"
+        "</table>", "", {"b2": (245.4, None), "c3": (454.8, None)}),
+    "a span's percentage in an absolute box": (
+        "<div style='position:absolute'><table><tr><td>a1</td><td>b2</td><td>c3</td></tr><tr>"
+        "<td colspan='2' style='width:50%'>x</td><td>yyyyyyyy</td></tr></table></div>", "",
+        {"b2": (64.1, None), "c3": (92.8, None)}),
     # Percentages past the whole table are cut: the second column takes what the first leaves.
     "percentages past the whole": ("<table style='width:100%'><tr><td style='width:70%'>Aone</td>"
                                    "<td style='width:50%'>PastB</td></tr></table>", "", {"PastB": (402.4, 36.1)}),

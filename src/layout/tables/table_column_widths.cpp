@@ -6,6 +6,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -42,7 +43,9 @@ struct ColumnAsk {
   int64_t hint_length = 0;   // the length its column element gives it
   int64_t percent = 0;       // the share of the table given to it, cut to what the columns before it leave
   bool has_percent = false;  // a cell or its column element gives it a percentage (perhaps cut to nothing)
-  float fraction = 0;        // the largest percentage a cell one column wide gives it, as a fraction
+  bool percent_asked = false;  // a percentage is asked of it, perhaps 0%, known with nothing to resolve it against
+  float fraction = 0;        // the largest percentage a cell one column wide or its column element gives it, or its
+                             // part of a spanning cell's, as a fraction
 
   bool auto_width() const { return !has_percent && given <= 0; }
   bool length_given() const { return !has_percent && given > 0; }
@@ -270,26 +273,72 @@ class AutoWidths {
     if (m.given > 0 && m.given_percent) c.percent = std::max(c.percent, m.given);
     if (m.given > 0 && !m.given_percent) c.cell_length = std::max(c.cell_length, m.given);
     c.fraction = std::max(c.fraction, m.fraction);
+    c.percent_asked = c.percent_asked || m.given_percent;
     c.least = std::max(c.least, m.least);
     c.hard = std::max(c.hard, m.hard);
     c.low = std::max(c.low, m.low);
     c.high = std::max(c.high, m.high);
   }
 
-  // The spanning cells, narrowest span first (rows in order within one span), each widening its columns by what it
-  // needs past them.
+  // The spanning cells, narrowest span first (rows in order within one span), each first sharing its percentage
+  // among its columns, then widening them by what it needs past them.
   void spread_spanning_cells() {
     std::stable_sort(spanning_.begin(), spanning_.end(),
                      [](const CellMeasure& a, const CellMeasure& b) { return a.span < b.span; });
+    if (!spanning_.empty()) take_column_percentages();
     for (const CellMeasure& m : spanning_) {
+      if (m.given_percent) share_span_percentage(m);
       spread_content_least(m.cur, m.span, m.least);
       spread_least(&ColumnAsk::hard, m.cur, m.span, m.hard);
       spread_least(&ColumnAsk::low, m.cur, m.span, m.low);
       spread_widest(m.cur, m.span, m.high);
-      if (m.given > 0) add_spanning(cols_, &ColumnAsk::given, m.cur, m.span, m.given);
-      if (m.given > 0 && m.given_percent) add_spanning(cols_, &ColumnAsk::percent, m.cur, m.span, m.given);
+      if (m.given > 0 && !m.given_percent) add_spanning(cols_, &ColumnAsk::given, m.cur, m.span, m.given);
     }
     spanning_.clear();
+  }
+
+  // A column element's percentage makes its column one of percentage before the spanning cells share theirs.
+  void take_column_percentages() {
+    for (size_t i = 0; i < n_ && i < data_.column_width_hints.size(); ++i) {
+      const auto& hint = data_.column_width_hints[i];
+      if (hint && hint->width.kind() == LengthKind::Percent) {
+        cols_[i].fraction = std::max(cols_[i].fraction, std::max(hint->width.factor(), 0.0f));
+        cols_[i].percent_asked = true;
+      }
+    }
+  }
+
+  // A spanning cell's percentage, past what its columns of percentage ask, is shared among its other columns in
+  // proportion to their widest (evenly when these are nothing), each then a column of percentage: a span of 30%
+  // over an auto column and one of 25% gives the first 5%. Over columns that all hold percentages it asks nothing.
+  // A column given a length is as wide as that length at its widest, unless its words ask more.
+  void share_span_percentage(const CellMeasure& m) {
+    auto widest_of = [](const ColumnAsk& c) { return c.cell_length > 0 ? std::max(c.low, c.cell_length) : c.high; };
+    double asked = 0;
+    __int128 widest = 0;
+    size_t without = 0;
+    for (size_t k = m.cur; k < m.cur + m.span; ++k) {
+      const ColumnAsk& c = cols_[k];
+      if (c.percent_asked) {
+        asked += c.fraction;
+      } else {
+        widest += widest_of(c);
+        ++without;
+      }
+    }
+    const double surplus = static_cast<double>(m.fraction) - asked;
+    if (surplus <= 0 || without == 0) return;
+    const double whole = static_cast<double>(std::max<int64_t>(avail_.to_millis(), 0));
+    for (size_t k = m.cur; k < m.cur + m.span; ++k) {
+      ColumnAsk& c = cols_[k];
+      if (c.percent_asked) continue;
+      const double part = widest > 0 ? surplus * static_cast<double>(widest_of(c)) / static_cast<double>(widest)
+                                     : surplus / static_cast<double>(without);
+      c.fraction = static_cast<float>(part);
+      c.percent_asked = true;
+      c.percent = saturate(static_cast<__int128>(std::llround(part * whole)));
+      c.given = std::max(c.given, c.percent);
+    }
   }
 
   // Every row measured and added in order, with the debug lines of each cell and row.
@@ -461,7 +510,9 @@ class AutoWidths {
       }
       c.least = std::min(c.least, c.low);
       c.hard = std::clamp(c.hard, c.least, c.low);
-      c.has_percent = c.percent > 0;
+      // A column asked for 0% (`width: 0%`, or an empty column a spanning cell's percentage gives nothing of) is
+      // one of percentage too: it holds its least and takes none of the room a column of auto width would.
+      c.has_percent = c.percent > 0 || (c.percent_asked && !intrinsic_);
       if (c.has_percent) {
         c.percent = std::min(c.percent, whole);
         whole -= c.percent;
@@ -542,7 +593,7 @@ class AutoWidths {
 
   // A column's kind while cells are still being added, for who takes what a spanning cell needs past it.
   static table_widths::SpanTaker taker_of(const ColumnAsk& c) {
-    if (c.percent > 0) return table_widths::SpanTaker::Percent;
+    if (c.percent_asked) return table_widths::SpanTaker::Percent;
     return c.given > 0 ? table_widths::SpanTaker::Length : table_widths::SpanTaker::Auto;
   }
 
@@ -585,6 +636,20 @@ class AutoWidths {
     }
   }
 
+  // Over columns that all hold percentages, a spanning cell's need gives each its percentage of it first, then the
+  // rest in proportion to the percentages (table_widths::spread_least_over_span). False for other spans.
+  bool spread_over_percentages(Millis& own, size_t cur, size_t span, int64_t need) const {
+    std::vector<float> fractions(span, 0);
+    for (size_t k = 0; k < span; ++k) {
+      const ColumnAsk& c = cols_[cur + k];
+      if (!c.percent_asked) return false;
+      fractions[k] = c.fraction;
+    }
+    const std::vector<table_widths::SpanTaker> kinds(span, table_widths::SpanTaker::Percent);
+    table_widths::spread_least_over_span(own, own, kinds, fractions, need);
+    return true;
+  }
+
   // What a spanning cell cannot be narrower than at its narrowest fair width (`field`), spread over its columns
   // when theirs add up to less (table_widths::spread_over_span).
   void spread_least(Field field, size_t cur, size_t span, int64_t need) {
@@ -592,7 +657,7 @@ class AutoWidths {
     std::vector<bool> takes;
     span_columns(field, cur, span, own, widest, takes);
     const Millis before = own;
-    table_widths::spread_over_span(own, widest, takes, need);
+    if (!spread_over_percentages(own, cur, span, need)) table_widths::spread_over_span(own, widest, takes, need);
     for (size_t k = 0; k < span; ++k) {
       if (own[k] > before[k]) cols_[cur + k].*field = own[k];
     }
@@ -604,7 +669,7 @@ class AutoWidths {
     std::vector<bool> takes;
     span_columns(&ColumnAsk::high, cur, span, own, widest, takes);
     const Millis before = own;
-    table_widths::spread_over_span(own, own, takes, need);
+    if (!spread_over_percentages(own, cur, span, need)) table_widths::spread_over_span(own, own, takes, need);
     for (size_t k = 0; k < span; ++k) {
       ColumnAsk& c = cols_[cur + k];
       if (own[k] > before[k]) c.high = own[k];

@@ -152,9 +152,11 @@ inline __int128 grow_towards(Millis& own, const Millis& to, const std::vector<bo
 // What a cell spanning several columns cannot be narrower than, `need`, spread over columns that hold their own
 // least (`own`) as a table's width is shared out: columns given a percentage grow first towards that share of the
 // cell (`fractions`), then columns given a length towards it (`widest`), then the others towards their widest;
-// past all of these the takers of spread_over_span grow. A column given a length gives way down to its content's
-// least, so the cell's words must find their room in what the columns keep. Over a column of 20 given 100 and one
-// of auto width from 60 to 85, a cell of 135 gives 75|60; of 300, 100|200.
+// past all of these the takers of spread_over_span grow, or, when every column holds a percentage, each in
+// proportion to its percentage (5% and 25% whose words ask 65 and 68, under a cell of 880: 164|716). A column given
+// a length gives way down to its content's least, so the cell's words must find their room in what the columns
+// keep. Over a column of 20 given 100 and one of auto width from 60 to 85, a cell of 135 gives 75|60; of 300,
+// 100|200.
 inline void spread_least_over_span(Millis& own, const Millis& widest, const std::vector<SpanTaker>& kinds,
                                    const std::vector<float>& fractions, int64_t need) {
   const size_t n = own.size();
@@ -173,7 +175,20 @@ inline void spread_least_over_span(Millis& own, const Millis& widest, const std:
     room = grow_towards(own, to, grows, room);
     if (room <= 0) return;
   }
-  spread_over_span(own, own, span_takers(kinds), need);
+  const std::vector<bool> takes = span_takers(kinds);
+  bool percentages_take = false;
+  for (size_t k = 0; k < n; ++k) percentages_take = percentages_take || (takes[k] && kinds[k] == SpanTaker::Percent);
+  if (!percentages_take) {
+    spread_over_span(own, own, takes, need);
+    return;
+  }
+  // Columns that all hold a percentage grow past their shares in proportion to their percentages, evenly when
+  // these are nothing.
+  Millis weight(n, 0);
+  for (size_t k = 0; k < n; ++k) {
+    weight[k] = takes[k] ? saturate(static_cast<__int128>(static_cast<double>(fractions[k]) * 1e6)) : 0;
+  }
+  add_in_proportion(own, weight, takes, room);
 }
 
 // `a` shared over the entries of `out`: a div n each, one more for the first a mod n.
