@@ -404,14 +404,15 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const PseudoParts pseudo{&info,  &state, &before, &before_text,
                            &after, depth,  style.visibility == style::VisibilityMode::Visible};
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
-    // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
+    // An inline element holding an image or hidden text among its words (line breaks too) gives them as one row,
+    // spaces kept.
     // So does one drawn apart from its parent's text (hidden by visibility in a pre) whose white space keeps a
     // line feed it holds: its lines are lines of the row it stands in, so what follows it starts after its last.
     // Otherwise its generated text joins the words it borders, in its line ("Note:" of a title set inline
     // beside the note's paragraphs).
     const bool lines_apart = style.visibility != parent_style.visibility &&
                              holds_kept_line_feed(tree, node, style.white_space);
-    LayoutItems items = lines_apart || inline_row_content(node, style, state, context)
+    LayoutItems items = lines_apart || inline_row_content(node, style, state, context, /*line_breaks=*/true)
                             ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);

@@ -125,28 +125,66 @@ bool has_own_text(const DomTree& tree, std::span<const NodeId> children, WhiteSp
   });
 }
 
+// How many pieces a run of inline content holds: elements other than br (with no text of the parent's own, only
+// those that show something), and text that is not white space alone.
+size_t run_pieces(std::span<const NodeId> run, const style::ComputedStyle& style, WalkState& state,
+                  const WalkContext& context, bool own_text) {
+  const DomTree& tree = *context.tree;
+  // What an author hides in the run shows nothing: an element left empty by it is no piece.
+  if (touches_undisplayed(tree, run, state.undisplayed)) {
+    return shown_pieces(tree, run, style.white_space, state.undisplayed);
+  }
+  return static_cast<size_t>(std::count_if(run.begin(), run.end(), [&](NodeId child) {
+    return tree.is_element(child) ? !tree.is_element_named(child, "br") &&
+                                        (own_text || node_has_renderable_content(tree, child))
+                                  : tree.kind(child) == NodeKind::Text &&
+                                        !normalize_text(tree.text(child), style.white_space).empty();
+  }));
+}
+
 // Where the run of inline content that starts at children[i] ends, and how many pieces it holds (elements other
 // than br, and text that is not white space alone). `own_text`: whether the parent has text of its own; without
 // it an inline-block ends the run, and an empty element (an anchor `<a id>`) is no piece: the one link beside it
 // keeps its own style.
 size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::ComputedStyle& style, WalkState& state,
                       const WalkContext& context, size_t& pieces, bool own_text = true) {
-  const DomTree& tree = *context.tree;
   size_t j = i;
-  while (j < children.size() && is_inline_content_child(children[j], style, state, context, own_text)) {
-    const NodeId child = children[j];
-    if (tree.is_element(child) ? !tree.is_element_named(child, "br") &&
-                                     (own_text || node_has_renderable_content(tree, child))
-                               : tree.kind(child) == NodeKind::Text &&
-                                     !normalize_text(tree.text(child), style.white_space).empty()) {
-      ++pieces;
-    }
-    ++j;
+  while (j < children.size() && is_inline_content_child(children[j], style, state, context, own_text)) ++j;
+  pieces = run_pieces(children.subspan(i, j - i), style, state, context, own_text);
+  return j;
+}
+
+// Where the run [i, j) of a block's children is cut so that its words after its last br join the line that
+// follows: one past that br, when words stand after it and that line (from children[k]) holds a picture or a box
+// beside them (`line_holds_box(k)`). Gathered across the br, the run would stand as a box of its lines, and what
+// follows below its last line. `j` itself otherwise; `pieces` becomes the kept run's count.
+template <typename LineHoldsBox>
+size_t cut_after_last_break(std::span<const NodeId> children, size_t i, size_t j, const style::ComputedStyle& style,
+                            WalkState& state, const WalkContext& context, bool own_text, size_t& pieces,
+                            LineHoldsBox line_holds_box) {
+  const DomTree& tree = *context.tree;
+  if (j >= children.size()) return j;
+  size_t k = j;
+  while (k > i && !tree.is_element_named(children[k - 1], "br")) --k;
+  if (k == i || k == j || run_pieces(children.subspan(k, j - k), style, state, context, own_text) == 0 ||
+      !line_holds_box(k)) {
+    return j;
   }
-  // What an author hides in the run shows nothing: an element left empty by it is no piece.
-  const std::span<const NodeId> run = children.subspan(i, j - i);
-  if (touches_undisplayed(tree, run, state.undisplayed)) {
-    pieces = shown_pieces(tree, run, style.white_space, state.undisplayed);
+  pieces = run_pieces(children.subspan(i, k - i), style, state, context, own_text);
+  return k;
+}
+
+// The same in a row, whose pieces all stand in its lines: the run ends after its first br that words follow, so
+// those words start the next line of the row at its start, and what follows them in the row (the pieces of an
+// inline element it stands in) goes on beside them.
+size_t cut_after_first_break(std::span<const NodeId> children, size_t i, size_t j, const style::ComputedStyle& style,
+                             WalkState& state, const WalkContext& context, bool own_text, size_t& pieces) {
+  const DomTree& tree = *context.tree;
+  for (size_t k = i + 1; k < j; ++k) {
+    if (!tree.is_element_named(children[k - 1], "br")) continue;
+    if (run_pieces(children.subspan(k, j - k), style, state, context, own_text) == 0) return j;
+    pieces = run_pieces(children.subspan(i, k - i), style, state, context, own_text);
+    return k;
   }
   return j;
 }
@@ -231,7 +269,13 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
       continue;
     }
     size_t pieces = 0;
-    const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
+    size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
+    if (white_space_collapses) {
+      j = cut_after_last_break(children, i, j, style, state, context, own_text, pieces, [&](size_t k) {
+        const LineAmongBlocks after = line_among_blocks(children, k, style, own_text, state, context);
+        return after.holds_box && !(after.end == children.size() && !ends.tail.empty());
+      });
+    }
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
     const std::span<const NodeId> run = children.subspan(i, j - i);
@@ -509,7 +553,8 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
   size_t i = 0;
   while (i < children.size()) {
     size_t pieces = 0;
-    const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
+    size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
+    if (!line_feeds) j = cut_after_first_break(children, i, j, style, state, context, own_text, pieces);
     if (j == i) {
       add_node(children[i]);
       ++i;
