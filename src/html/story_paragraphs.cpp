@@ -261,10 +261,11 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
                                          : LineAmongBlocks{};
         line.holds_box && !(i == 0 && !ends.lead.empty()) && !(line.end == children.size() && !ends.tail.empty())) {
       // Its runs of words are those gathered here, inline-blocks among them or not (own_text).
-      for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
-        out.push_back(std::move(item));
-      }
-      line_state.note_line(false);
+      LayoutItems row = inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text);
+      // A line break ending its last element ends the line: a br after it stands at a line's start.
+      const bool ended_by_break = !row.empty() && row.back().ends_line;
+      for (LayoutItem& item : row) out.push_back(std::move(item));
+      line_state.note_line(ended_by_break);
       i = line.end;
       continue;
     }

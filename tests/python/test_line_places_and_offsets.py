@@ -50,6 +50,9 @@ BREAKS = {
                                                   {"S": (36.0, 36.1), "after": (36.0, 50.4)}),
     "at a block's end, after an image": (f"<div>{NARROW}<br></div><p>after</p>", {"after": (36.0, 69.1)}),
     "before a block": ("<div>a<br><p>b</p></div>", {"a": (36.0, 36.1), "b": (36.0, 50.4)}),
+    # One ending an inline element ends its line: a br after the element stands at a line's start.
+    "after an inline element ending in one": (f"<div>north <span>{NARROW}<br></span><br>TEL</div>",
+                                              {"north": None, "TEL": (36.0, 83.4)}),
     # Lines whose pieces stand apart (a hidden word's room, its generated text shown): one line each.
     "after pieces standing apart": (
         "<p>salt reed<span class=h>old</span><br>report<span class=h>old</span><br>wind tide</p>",
