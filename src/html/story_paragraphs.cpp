@@ -513,14 +513,12 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     flowed = false;
     line_start = true;
   };
-  // Text of the row in its own style: one paragraph, or where line feeds are kept one for each line of it.
+  // Text of the row in its own style: one paragraph, or one for each line of it where a line feed (kept, or a
+  // br's in text whose line feeds collapse) ends a line: that line of the row ends there, and what follows starts
+  // the next at its start, as after a kept line feed.
   const auto add_text = [&](std::string text) {
-    if (!line_feeds || text.find('\n') == std::string::npos) {
-      // A line break in text whose line feeds collapse is a br's: the paragraph holds lines of its own, and the
-      // piece after it starts where the row's lines let it, as after a kept line feed.
-      const bool breaks = !line_feeds && text.find('\n') != std::string::npos;
+    if (text.find('\n') == std::string::npos) {
       if (!text.empty()) add(one(paragraph_item(build_paragraph(std::move(text), style, "P", context))));
-      if (breaks) line_start = true;
       return;
     }
     std::vector<std::string> lines = kept_lines(text, context.inline_word_breaks, style_breaks_anywhere(style));
@@ -537,6 +535,7 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     } else if (tree.is_element_named(node, "br")) {
       end_line();
     } else {
+      state.row_piece = true;
       LayoutItems items = node_to_flowables(node, style, state, context);
       const bool flows = std::any_of(items.begin(), items.end(), [](const LayoutItem& item) {
         return item.flowable && !item.flowable->out_of_flow();

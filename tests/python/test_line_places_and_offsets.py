@@ -119,6 +119,17 @@ BREAKS_AMONG_PIECES = {
         f"<p>{REL}north channel mud {REL}gate {PIC} tide<br> channel bank heron</span> salt marsh</span></p>",
         MOVED_FIRST + [("gate", 174.0, 36.1), ("tide", 217.7, 36.1), ("channel", 56.0, 50.4), ("bank", 107.3, 50.4),
                        ("heron", 140.6, 50.4), ("salt", 169.1, 50.4), ("marsh", 194.5, 50.4)]),
+    # A span holding a line break among words alone, itself a piece of the line (beside a picture or moved pieces),
+    # is no box of its lines either.
+    "in a moved span among moved pieces": (
+        "<p><span style='position:relative;left:1pt'><br> alpha survey wind <span style='position:relative;"
+        f"z-index:1'>{PIC} survey dyke <span style='position:relative;z-index:1'><br> field heron tide</span> "
+        "</span> </span></p>",
+        [("alpha", 37.0, 50.4), ("survey", 74.1, 50.4), ("wind", 118.3, 50.4), ("field", 37.0, 64.6),
+         ("heron", 66.7, 64.6), ("tide", 105.1, 64.6), ("survey", 163.3, 50.4), ("dyke", 207.5, 50.4)]),
+    "in an inline element between pictures": (
+        f"<p>north {PIC} <span>alpha<br>survey</span> {PIC} wind</p>",
+        [("north", 36.0, 36.1), ("alpha", 84.8, 36.1), ("survey", 36.0, 50.4), ("wind", 93.0, 50.4)]),
     "two after a picture": (f"<p>north {REL}{PIC}<br><br>channel</span> mud</p>",
                             [("north", 36.0, 36.1), ("channel", 46.0, 64.6), ("mud", 87.3, 64.6)]),
     "offsets in percentages, nested": (
