@@ -174,21 +174,6 @@ size_t cut_after_last_break(std::span<const NodeId> children, size_t i, size_t j
   return k;
 }
 
-// The same in a row, whose pieces all stand in its lines: the run ends after its first br that words follow, so
-// those words start the next line of the row at its start, and what follows them in the row (the pieces of an
-// inline element it stands in) goes on beside them.
-size_t cut_after_first_break(std::span<const NodeId> children, size_t i, size_t j, const style::ComputedStyle& style,
-                             WalkState& state, const WalkContext& context, bool own_text, size_t& pieces) {
-  const DomTree& tree = *context.tree;
-  for (size_t k = i + 1; k < j; ++k) {
-    if (!tree.is_element_named(children[k - 1], "br")) continue;
-    if (run_pieces(children.subspan(k, j - k), style, state, context, own_text) == 0) return j;
-    pieces = run_pieces(children.subspan(i, k - i), style, state, context, own_text);
-    return k;
-  }
-  return j;
-}
-
 // Whether the last node of a run that is not white space or a comment is a br.
 bool run_ends_with_break(const DomTree& tree, std::span<const NodeId> run, style::WhiteSpaceMode mode) {
   for (auto it = run.rbegin(); it != run.rend(); ++it) {
@@ -553,8 +538,7 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
   size_t i = 0;
   while (i < children.size()) {
     size_t pieces = 0;
-    size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
-    if (!line_feeds) j = cut_after_first_break(children, i, j, style, state, context, own_text, pieces);
+    const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
     if (j == i) {
       add_node(children[i]);
       ++i;
