@@ -179,12 +179,12 @@ bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& p
 }
 
 bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
-                              WalkState& state, const WalkContext& context) {
+                              WalkState& state, const WalkContext& context, bool line_breaks) {
   const bool own_text = nodes_have_text(*context.tree, nodes, parent_style.white_space);
   const bool all_gathered = std::all_of(nodes.begin(), nodes.end(), [&](NodeId node) {
     return is_inline_content_child(node, parent_style, state, context, own_text);
   });
-  return !all_gathered && inline_or_replaced_only(nodes, parent_style, state, context);
+  return !all_gathered && inline_or_replaced_only(nodes, parent_style, state, context, line_breaks);
 }
 
 bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
@@ -203,9 +203,14 @@ bool only_positioned_boxes_among(std::span<const NodeId> nodes, const style::Com
 }
 
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                        const WalkContext& context) {
-  return !inline_children_only(node, parent_style, state, context) &&
-         inline_or_replaced_children_only(node, parent_style, state, context);
+                        const WalkContext& context, bool line_breaks) {
+  if (inline_children_only(node, parent_style, state, context)) return false;
+  if (inline_or_replaced_children_only(node, parent_style, state, context)) return true;
+  if (!line_breaks) return false;
+  const std::span<const NodeId> children = context.tree->children(node);
+  const bool breaks = std::any_of(children.begin(), children.end(),
+                                  [&](NodeId child) { return context.tree->is_element_named(child, "br"); });
+  return breaks && inline_row_nodes_content(children, parent_style, state, context, /*line_breaks=*/true);
 }
 
 }  // namespace vellumdex::html

@@ -38,13 +38,15 @@ std::optional<std::string> inline_text_with_line_breaks(NodeId node, const style
 bool inline_or_replaced_children_only(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
                                       const WalkContext& context, bool line_breaks = false);
 // inline_or_replaced_children_only, with some child a line holds whole (an image, an inline-block, hidden inline
-// text): the content is a row of inline items rather than one paragraph.
+// text): the content is a row of inline items rather than one paragraph. With `line_breaks`, br children may stand
+// among them, each ending its line of the row: so an inline element holding them stands in its parent's line as
+// its pieces, not as one box of its lines (a block's lines are set apart at each br instead).
 bool inline_row_content(NodeId node, const style::ComputedStyle& parent_style, WalkState& state,
-                        const WalkContext& context);
-// The same for some of an element's children (`parent_style` being the element's): all inline or replaced, and
-// some of them not gathered into a line's text (is_inline_content_child).
+                        const WalkContext& context, bool line_breaks = false);
+// The same for some of an element's children (`parent_style` being the element's): all inline or replaced (br too
+// with `line_breaks`), and some of them not gathered into a line's text (is_inline_content_child).
 bool inline_row_nodes_content(std::span<const NodeId> nodes, const style::ComputedStyle& parent_style,
-                              WalkState& state, const WalkContext& context);
+                              WalkState& state, const WalkContext& context, bool line_breaks = false);
 
 // Positioned boxes (taken out of the flow, or inline elements moved by relative offsets) are all the nodes (some of
 // a box's children) hold, with no text or inline box beside them that adds to a line (positioned_only_lines.h):

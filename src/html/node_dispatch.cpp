@@ -211,6 +211,11 @@ LayoutItems with_inline_box(LayoutItems items, const ComputedStyle& style, const
   return out;
 }
 
+bool has_line_break_child(const DomTree& tree, NodeId element) {
+  const std::span<const NodeId> children = tree.children(element);
+  return std::any_of(children.begin(), children.end(), [&](NodeId child) { return tree.is_element_named(child, "br"); });
+}
+
 // Whether the element's last line is ended by a line break: its last child, past white space that collapses and
 // comments, is a br.
 bool ends_with_line_break(const DomTree& tree, NodeId element, style::WhiteSpaceMode mode) {
@@ -231,6 +236,7 @@ bool ends_with_line_break(const DomTree& tree, NodeId element, style::WhiteSpace
 LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, WalkState& state,
                               const WalkContext& context) {
   const DomTree& tree = *context.tree;
+  const bool row_piece = std::exchange(state.row_piece, false);
   // A closed details shows its summary alone.
   if (hidden_in_closed_details(tree, node)) return {};
   if (tree.kind(node) == NodeKind::Text) return text_node_items(node, parent_style, context);
@@ -410,14 +416,18 @@ LayoutItems node_to_flowables(NodeId node, const ComputedStyle& parent_style, Wa
   const PseudoParts pseudo{&info,  &state, &before, &before_text,
                            &after, depth,  style.visibility == style::VisibilityMode::Visible};
   if ((style.display == DisplayMode::Inline || style.display == DisplayMode::Contents) && !replaced) {
-    // An inline element holding an image or hidden text among its words gives them as one row, spaces kept.
-    // So does one drawn apart from its parent's text (hidden by visibility in a pre) whose white space keeps a
-    // line feed it holds: its lines are lines of the row it stands in, so what follows it starts after its last.
+    // An inline element holding an image or hidden text among its words (line breaks too) gives them as one row,
+    // spaces kept. So does one drawn apart from its parent's text (hidden by visibility in a pre) whose white space
+    // keeps a line feed it holds: its lines are lines of the row it stands in, so what follows it starts after its
+    // last; and one holding a line break that is itself a piece of a row, which a box of its lines would not be.
     // Otherwise its generated text joins the words it borders, in its line ("Note:" of a title set inline
     // beside the note's paragraphs).
     const bool lines_apart = style.visibility != parent_style.visibility &&
                              holds_kept_line_feed(tree, node, style.white_space);
-    LayoutItems items = lines_apart || inline_row_content(node, style, state, context)
+    const bool row = lines_apart || inline_row_content(node, style, state, context, /*line_breaks=*/true) ||
+                     (row_piece && has_line_break_child(tree, node) &&
+                      inline_or_replaced_children_only(node, style, state, context, /*line_breaks=*/true));
+    LayoutItems items = row
                             ? inject_pseudo_items(before, inline_row_children(node, style, state, context),
                                                   after.live_items())
                             : children_with_pseudo(node, style, pseudo, state, context);

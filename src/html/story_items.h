@@ -178,6 +178,10 @@ struct WalkState {
   // labels clipped to nothing in it. The first picture drawn inside it (a box drawing only decorations, an image
   // or a drawing without a name of its own) takes it as its alternate text, for readers who cannot see the icon.
   std::optional<std::string> icon_name;
+  // The node about to be built is a piece of a row of inline items (the row's own child, not one below it): an
+  // inline element there holding a line break gives its pieces to the row, where a box of its lines would stand
+  // after the pieces before it. Read, and cleared, as the node's building starts.
+  bool row_piece = false;
   // Elements those tests styled whose display is block-level where the built-in sheet's is not, or the reverse (a
   // div displayed inline): the text gathered across them breaks its lines as their computed display says.
   std::unordered_set<NodeId> display_unlike_sheet;

@@ -127,30 +127,53 @@ bool has_own_text(const DomTree& tree, std::span<const NodeId> children, WhiteSp
   });
 }
 
+// How many pieces a run of inline content holds: elements other than br (with no text of the parent's own, only
+// those that show something), and text that is not white space alone.
+size_t run_pieces(std::span<const NodeId> run, const style::ComputedStyle& style, WalkState& state,
+                  const WalkContext& context, bool own_text) {
+  const DomTree& tree = *context.tree;
+  // What an author hides in the run shows nothing: an element left empty by it is no piece.
+  if (touches_undisplayed(tree, run, state.undisplayed)) {
+    return shown_pieces(tree, run, style.white_space, state.undisplayed);
+  }
+  return static_cast<size_t>(std::count_if(run.begin(), run.end(), [&](NodeId child) {
+    return tree.is_element(child) ? !tree.is_element_named(child, "br") &&
+                                        (own_text || node_has_renderable_content(tree, child))
+                                  : tree.kind(child) == NodeKind::Text &&
+                                        !normalize_text(tree.text(child), style.white_space).empty();
+  }));
+}
+
 // Where the run of inline content that starts at children[i] ends, and how many pieces it holds (elements other
 // than br, and text that is not white space alone). `own_text`: whether the parent has text of its own; without
 // it an inline-block ends the run, and an empty element (an anchor `<a id>`) is no piece: the one link beside it
 // keeps its own style.
 size_t inline_run_end(std::span<const NodeId> children, size_t i, const style::ComputedStyle& style, WalkState& state,
                       const WalkContext& context, size_t& pieces, bool own_text = true) {
-  const DomTree& tree = *context.tree;
   size_t j = i;
-  while (j < children.size() && is_inline_content_child(children[j], style, state, context, own_text)) {
-    const NodeId child = children[j];
-    if (tree.is_element(child) ? !tree.is_element_named(child, "br") &&
-                                     (own_text || node_has_renderable_content(tree, child))
-                               : tree.kind(child) == NodeKind::Text &&
-                                     !normalize_text(tree.text(child), style.white_space).empty()) {
-      ++pieces;
-    }
-    ++j;
-  }
-  // What an author hides in the run shows nothing: an element left empty by it is no piece.
-  const std::span<const NodeId> run = children.subspan(i, j - i);
-  if (touches_undisplayed(tree, run, state.undisplayed)) {
-    pieces = shown_pieces(tree, run, style.white_space, state.undisplayed);
-  }
+  while (j < children.size() && is_inline_content_child(children[j], style, state, context, own_text)) ++j;
+  pieces = run_pieces(children.subspan(i, j - i), style, state, context, own_text);
   return j;
+}
+
+// Where the run [i, j) of a block's children is cut so that its words after its last br join the line that
+// follows: one past that br, when words stand after it and that line (from children[k]) holds a picture or a box
+// beside them (`line_holds_box(k)`). Gathered across the br, the run would stand as a box of its lines, and what
+// follows below its last line. `j` itself otherwise; `pieces` becomes the kept run's count.
+template <typename LineHoldsBox>
+size_t cut_after_last_break(std::span<const NodeId> children, size_t i, size_t j, const style::ComputedStyle& style,
+                            WalkState& state, const WalkContext& context, bool own_text, size_t& pieces,
+                            LineHoldsBox line_holds_box) {
+  const DomTree& tree = *context.tree;
+  if (j >= children.size()) return j;
+  size_t k = j;
+  while (k > i && !tree.is_element_named(children[k - 1], "br")) --k;
+  if (k == i || k == j || run_pieces(children.subspan(k, j - k), style, state, context, own_text) == 0 ||
+      !line_holds_box(k)) {
+    return j;
+  }
+  pieces = run_pieces(children.subspan(i, k - i), style, state, context, own_text);
+  return k;
 }
 
 // Whether the last node of a run that is not white space or a comment is a br.
@@ -190,14 +213,6 @@ bool holds_relative_box(std::span<const NodeId> nodes, const style::ComputedStyl
   });
 }
 
-// The index of the last br among children[i, j), or j when there is none.
-size_t last_break_in(const DomTree& tree, std::span<const NodeId> children, size_t i, size_t j) {
-  for (size_t k = j; k > i; --k) {
-    if (tree.is_element_named(children[k - 1], "br")) return k - 1;
-  }
-  return j;
-}
-
 LayoutItems join_inline_runs(std::span<const NodeId> children, const style::ComputedStyle& style, WalkState& state,
                              const WalkContext& context, RunEnds& ends, bool own_text) {
   const DomTree& tree = *context.tree;
@@ -233,28 +248,21 @@ LayoutItems join_inline_runs(std::span<const NodeId> children, const style::Comp
                                          : LineAmongBlocks{};
         line.holds_box && !(i == 0 && !ends.lead.empty()) && !(line.end == children.size() && !ends.tail.empty())) {
       // Its runs of words are those gathered here, inline-blocks among them or not (own_text).
-      for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
-        out.push_back(std::move(item));
-      }
-      line_state.note_line(false);
+      LayoutItems row = inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text);
+      // A line break ending its last element ends the line: a br after it stands at a line's start.
+      const bool ended_by_break = !row.empty() && row.back().ends_line;
+      for (LayoutItem& item : row) out.push_back(std::move(item));
+      line_state.note_line(ended_by_break);
       i = line.end;
       continue;
     }
     size_t pieces = 0;
-    const size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
-    // A run whose last line (after its last br) goes on into a line holding images or boxes is one row with that
-    // line: its words before them stand on their line, not on a line of their own above the row.
-    if (const size_t b = last_break_in(tree, children, i, j);
-        white_space_collapses && b < j && !(i == 0 && !ends.lead.empty())) {
-      if (const LineAmongBlocks line = line_among_blocks(children, b + 1, style, own_text, state, context);
-          line.holds_box && line.end > j && !(line.end == children.size() && !ends.tail.empty())) {
-        for (LayoutItem& item : inline_row_nodes(children.subspan(i, line.end - i), style, state, context, own_text)) {
-          out.push_back(std::move(item));
-        }
-        line_state.note_line(false);
-        i = line.end;
-        continue;
-      }
+    size_t j = inline_run_end(children, i, style, state, context, pieces, own_text);
+    if (white_space_collapses) {
+      j = cut_after_last_break(children, i, j, style, state, context, own_text, pieces, [&](size_t k) {
+        const LineAmongBlocks after = line_among_blocks(children, k, style, own_text, state, context);
+        return after.holds_box && !(after.end == children.size() && !ends.tail.empty());
+      });
     }
     const bool lead = j > i && i == 0 && !ends.lead.empty();
     const bool tail = j > i && j == children.size() && !ends.tail.empty();
@@ -492,14 +500,12 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     flowed = false;
     line_start = true;
   };
-  // Text of the row in its own style: one paragraph, or where line feeds are kept one for each line of it.
+  // Text of the row in its own style: one paragraph, or one for each line of it where a line feed (kept, or a
+  // br's in text whose line feeds collapse) ends a line: that line of the row ends there, and what follows starts
+  // the next at its start, as after a kept line feed.
   const auto add_text = [&](std::string text) {
-    if (!line_feeds || text.find('\n') == std::string::npos) {
-      // A line break in text whose line feeds collapse is a br's: the paragraph holds lines of its own, and the
-      // piece after it starts where the row's lines let it, as after a kept line feed.
-      const bool breaks = !line_feeds && text.find('\n') != std::string::npos;
+    if (text.find('\n') == std::string::npos) {
       if (!text.empty()) add(one(paragraph_item(build_paragraph(std::move(text), style, "P", context))));
-      if (breaks) line_start = true;
       return;
     }
     std::vector<std::string> lines = kept_lines(text, context.inline_word_breaks, style_breaks_anywhere(style));
@@ -516,6 +522,7 @@ LayoutItems inline_row_items(std::span<const NodeId> children, const style::Comp
     } else if (tree.is_element_named(node, "br")) {
       end_line();
     } else {
+      state.row_piece = true;
       LayoutItems items = node_to_flowables(node, style, state, context);
       const bool flows = std::any_of(items.begin(), items.end(), [](const LayoutItem& item) {
         return item.flowable && !item.flowable->out_of_flow();

@@ -54,6 +54,9 @@ BREAKS = {
                                                   {"S": (36.0, 36.1), "after": (36.0, 50.4)}),
     "at a block's end, after an image": (f"<div>{NARROW}<br></div><p>after</p>", {"after": (36.0, 69.1)}),
     "before a block": ("<div>a<br><p>b</p></div>", {"a": (36.0, 36.1), "b": (36.0, 50.4)}),
+    # One ending an inline element ends its line: a br after the element stands at a line's start.
+    "after an inline element ending in one": (f"<div>north <span>{NARROW}<br></span><br>TEL</div>",
+                                              {"north": None, "TEL": (36.0, 83.4)}),
     # Lines whose pieces stand apart (a hidden word's room, its generated text shown): one line each.
     "after pieces standing apart": (
         "<p>salt reed<span class=h>old</span><br>report<span class=h>old</span><br>wind tide</p>",
@@ -92,6 +95,64 @@ def test_a_line_break_ends_the_line_it_stands_in(name, tmp_path):
     if expected.get("RIGHT") and "TEL" in expected:
         # One line apart, as Chromium.
         assert words["TEL"][1] - words["RIGHT"][1] == pytest.approx(83.4 - 69.1, abs=0.5)
+
+
+PIC = f"<img style='width:12px;height:12px' src='{BADGE}'>"
+REL = "<span style='position:relative;left:10pt'>"
+PART = "<span style='position:relative;left:5%'>"
+HIDDEN = "<span style='visibility:hidden'>ghost</span>"
+# A line break among a line's pieces (a picture, a hidden word) ends the line it stands in, inside an inline element
+# too, moved or not: what follows starts the next line at its start and the line goes on after it. Moved pieces
+# stand where they would, moved by the offsets of all the spans around them added up, percentages of the line's
+# width. (html, [(word, x, y)] in reading order, as Chromium prints them.)
+FIRST = [("north", 36.0, 36.1), ("channel", 72.0, 36.1), ("mud", 123.3, 36.1)]
+SECOND = [("channel", 36.0, 50.4), ("bank", 100.1, 50.4), ("heron", 133.5, 50.4)]
+MOVED_FIRST = [(w, x + 10, y) for w, x, y in FIRST]
+BREAKS_AMONG_PIECES = {
+    "in a block's line": (f"<p>north channel mud <br> channel {PIC} bank heron</p>", FIRST + SECOND),
+    "in a table cell": (f"<table style='border-spacing:0'><tr><td style='padding:0'>north channel mud <br> channel "
+                        f"{PIC} bank heron</td></tr></table>", FIRST + SECOND),
+    "in an inline element": (f"<p>north channel mud <span><br> channel {PIC} bank heron</span></p>", FIRST + SECOND),
+    "in a relative span in another": (
+        f"<p>{REL}north channel mud {REL}<br> channel {PIC} bank heron</span></span></p>",
+        MOVED_FIRST + [("channel", 56.0, 50.4), ("bank", 120.1, 50.4), ("heron", 153.5, 50.4)]),
+    "beside a hidden word": (
+        f"<p>{REL}north channel mud {REL}<br> channel {HIDDEN} bank heron</span></span></p>",
+        MOVED_FIRST + [("channel", 56.0, 50.4), ("bank", 144.6, 50.4), ("heron", 178.0, 50.4)]),
+    "the outer span's words going on after it": (
+        f"<p>{REL}north channel mud {REL}gate {PIC} tide<br> channel bank heron</span> salt marsh</span></p>",
+        MOVED_FIRST + [("gate", 174.0, 36.1), ("tide", 217.7, 36.1), ("channel", 56.0, 50.4), ("bank", 107.3, 50.4),
+                       ("heron", 140.6, 50.4), ("salt", 169.1, 50.4), ("marsh", 194.5, 50.4)]),
+    # A span holding a line break among words alone, itself a piece of the line (beside a picture or moved pieces),
+    # is no box of its lines either.
+    "in a moved span among moved pieces": (
+        "<p><span style='position:relative;left:1pt'><br> alpha survey wind <span style='position:relative;"
+        f"z-index:1'>{PIC} survey dyke <span style='position:relative;z-index:1'><br> field heron tide</span> "
+        "</span> </span></p>",
+        [("alpha", 37.0, 50.4), ("survey", 74.1, 50.4), ("wind", 118.3, 50.4), ("field", 37.0, 64.6),
+         ("heron", 66.7, 64.6), ("tide", 105.1, 64.6), ("survey", 163.3, 50.4), ("dyke", 207.5, 50.4)]),
+    "in an inline element between pictures": (
+        f"<p>north {PIC} <span>alpha<br>survey</span> {PIC} wind</p>",
+        [("north", 36.0, 36.1), ("alpha", 84.8, 36.1), ("survey", 36.0, 50.4), ("wind", 93.0, 50.4)]),
+    "two after a picture": (f"<p>north {REL}{PIC}<br><br>channel</span> mud</p>",
+                            [("north", 36.0, 36.1), ("channel", 46.0, 64.6), ("mud", 87.3, 64.6)]),
+    "offsets in percentages, nested": (
+        f"<p>{PART}north channel mud {PART}<br> channel {PART}{PIC} bank heron</span></span></span></p>",
+        [("north", 62.2, 36.1), ("channel", 98.2, 36.1), ("mud", 149.5, 36.1), ("channel", 88.3, 50.4),
+         ("bank", 178.6, 50.4), ("heron", 212.0, 50.4)]),
+}
+
+
+@pytest.mark.parametrize("name", BREAKS_AMONG_PIECES)
+def test_a_line_break_among_pieces_ends_their_line(name, tmp_path):
+    html, expected = BREAKS_AMONG_PIECES[name]
+    words = [(w[4], w[0], w[1]) for w in first_page_words(PdfEngine(font_dirs=[DEJAVU]).render_pdf(html, PAGE),
+                                                           tmp_path)]
+    assert [w for w, _, _ in words] == [w for w, _, _ in expected]
+    for (word, x, y), (_, ex, ey) in zip(words, expected):
+        assert x == pytest.approx(ex, abs=0.5), word
+        # The engine's lines stand 0.8 pt lower, and its empty line 0.3 pt taller.
+        assert y == pytest.approx(ey, abs=1.5), word
 
 
 # (html, {word: (x, y)} as Chromium prints them).
@@ -167,6 +228,9 @@ LINE_PLACES = {
         "</span><span style='position:absolute'>AbsWord</span></p>",
         {"AbsWord": (84.9, 36.1)}),
     # Left and right together: the containing block's direction picks which holds.
+    "percentage offset of a span alone in its line, of the line's width": (
+        "<p><span style='position:relative;left:10%'>north <img style='width:12px;height:12px' "
+        f"src='{BADGE}'> mud</span></p>", {"north": (88.3, 36.1), "mud": (137.2, 36.1)}),
     "right-to-left: relative inline piece": (
         "<div style='direction:rtl'><span style='position:relative;left:10px;right:30px'>Latin</span></div>",
         {"Latin": (507.3, 36.1)}),
@@ -214,8 +278,8 @@ def test_a_line_that_does_not_wrap_keeps_its_boxes_and_words_together(tmp_path):
 
 
 def test_an_absolute_box_after_a_span_of_stacked_lines_stands_after_the_last(tmp_path):
-    # A relative span holding a picture and a line break is a box of lines stacked here: a box taken out of the flow
-    # after it stands where its last line ends (Chromium: AbsWord at x 93.8, beside `reed` on the second line).
+    # A relative span holding a picture and a line break: a box taken out of the flow after it stands where its
+    # last line ends (Chromium: AbsWord at x 93.8, beside `reed` on the second line).
     html = (f"<p><span style='position:relative;left:10pt'>{NARROW}marsh dyke<br>mud reed</span>"
             "<span style='position:absolute'>AbsWord</span></p>")
     words = placed(html, tmp_path)

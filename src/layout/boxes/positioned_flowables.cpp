@@ -448,9 +448,14 @@ FlowableBox RelativePositionedFlowable::stretched_to(Pt avail_w, Pt outer_height
 }
 
 void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const {
+  draw_in_line(canvas, x, y, avail_w, avail_h, avail_w);
+}
+
+void RelativePositionedFlowable::draw_in_line(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h,
+                                              Pt line_width) const {
   const canvas::TagSlotScope at_place(
       canvas, structure_place ? std::optional<uint32_t>(structure_place->number) : std::nullopt, true);
-  const Pt ref_w = pt_max(avail_w, Pt{});
+  const Pt ref_w = pt_max(line_width, Pt{});
   const Pt ref_h = pt_max(avail_h, Pt{});
   Pt dx, dy;
   if (is_set(left)) {
@@ -463,12 +468,20 @@ void RelativePositionedFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt ava
   } else if (is_set(bottom)) {
     dy = -bottom.resolve_height(ref_h, font_size, root_font_size);
   }
+  const auto* moved_again = dynamic_cast<const RelativePositionedFlowable*>(inner.get());
+  const auto draw_inner = [&](canvas::Canvas& c, Pt at_x, Pt at_y) {
+    if (moved_again != nullptr) {
+      moved_again->draw_in_line(c, at_x, at_y, avail_w, avail_h, line_width);
+    } else {
+      inner->draw(c, at_x, at_y, avail_w, avail_h);
+    }
+  };
   if (dx == Pt{} && dy == Pt{}) {
-    inner->draw(canvas, x, y, avail_w, avail_h);
+    draw_inner(canvas, x, y);
     return;
   }
   const Pt sx = x + dx, sy = y + dy;
-  const auto draw_shifted = [&](canvas::Canvas& c) { inner->draw(c, sx, sy, avail_w, avail_h); };
+  const auto draw_shifted = [&](canvas::Canvas& c) { draw_inner(c, sx, sy); };
   // Shifted wholly left of, right of or above the page area, it is left out unless something it draws (a
   // positioned child, text running out of it) still reaches in; so too when the shift also carries it past the
   // bottom edge.

@@ -91,6 +91,9 @@ class RelativePositionedFlowable final : public FlowableClone<RelativePositioned
   std::optional<SplitParts> split(Pt avail_w, Pt avail_h) const override;
   // Draws the content shifted by the offsets; the space the box takes in the flow does not change.
   void draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h) const override;
+  // The same for a piece of a line drawn `avail_w` wide in a line of `line_width`: percentages of `left` and
+  // `right` are of the line's block, not of the piece (so too in the pieces moved again inside it).
+  void draw_in_line(canvas::Canvas& canvas, Pt x, Pt y, Pt avail_w, Pt avail_h, Pt line_width) const;
   std::optional<Pt> intrinsic_width() const override { return inner->intrinsic_width(); }
   std::optional<IntrinsicWidths> intrinsic_widths() const override { return inner->intrinsic_widths(); }
   std::optional<IntrinsicWidths> contribution_widths() const override { return inner->contribution_widths(); }

@@ -1,5 +1,6 @@
 // The inline-block row's drawing: each child in its line, aligned vertically; the row records nothing itself.
 #include "core/canvas.h"
+#include "layout/boxes/positioned_flowables.h"
 #include "layout/inline/inline_block_flowable.h"
 #include "layout/perf_context.h"
 
@@ -28,7 +29,13 @@ void InlineBlockLayoutFlowable::draw(canvas::Canvas& canvas, Pt x, Pt y, Pt avai
       const InlineChild& child = children[item.child_index];
       if (child.flowable) {
         const Pt slot = child.flowable->width_relative_to_available() ? avail_w : types::pt_min(item.width, avail_w);
-        child.flowable->draw(canvas, x + shift + item.x, top + offset, slot, types::pt_min(item.height, avail_h));
+        const Pt h = types::pt_min(item.height, avail_h);
+        // A piece moved by relative offsets takes percentages of them of the line's width, its containing block's.
+        if (const auto* moved = dynamic_cast<const RelativePositionedFlowable*>(child.flowable.get())) {
+          moved->draw_in_line(canvas, x + shift + item.x, top + offset, slot, h, avail_w);
+        } else {
+          child.flowable->draw(canvas, x + shift + item.x, top + offset, slot, h);
+        }
       }
     }
     top += line.height;
