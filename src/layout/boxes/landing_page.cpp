@@ -67,16 +67,22 @@ struct PageNotes {
   }
 };
 
+// Records for drawing aside on the page `pages` holds: its content's edges and number, nothing carried yet.
+PageContinuations page_records_aside(const PageContinuations& pages) {
+  PageContinuations aside;
+  aside.content_top = pages.content_top;
+  aside.content_bottom = pages.content_bottom;
+  aside.content_right = pages.content_right;
+  aside.page = pages.page;
+  return aside;
+}
+
 // Whether drawing the box on a canvas made aside sends on anything that lands across the area.
 bool sends_on_across(const canvas::Canvas& canvas, const PageContinuations& pages,
                      const std::function<void(canvas::Canvas&)>& draw) {
   canvas::Canvas aside(canvas.page_size());
   aside.copy_containing_blocks_from(canvas);
-  PageContinuations aside_pages;
-  aside_pages.content_top = pages.content_top;
-  aside_pages.content_bottom = pages.content_bottom;
-  aside_pages.content_right = pages.content_right;
-  aside_pages.page = pages.page;
+  PageContinuations aside_pages = page_records_aside(pages);
   aside_pages.flow_placing = pages.flow_placing;
   {
     const ScopedPageContinuations scope(&aside_pages);
@@ -126,11 +132,7 @@ void carry_to_landing_page(canvas::Canvas& canvas, PageContinuations& pages, con
     // draw themselves on this page (AbsolutePositionedFlowable reads earlier_landing).
     canvas::Canvas aside(canvas.page_size());
     aside.copy_containing_blocks_from(canvas);
-    PageContinuations aside_pages;
-    aside_pages.content_top = pages.content_top;
-    aside_pages.content_bottom = pages.content_bottom;
-    aside_pages.content_right = pages.content_right;
-    aside_pages.page = pages.page;
+    PageContinuations aside_pages = page_records_aside(pages);
     aside_pages.earlier_landing = EarlierLanding{&canvas, &pages, current_paint_log(), before};
     const ScopedPageContinuations scope(&aside_pages);
     const ScopedPaintLog no_log(nullptr, std::nullopt);
