@@ -266,7 +266,7 @@ def match_chains(result):
             other = result.b[j]
             if result.b_pieces[j] or not (token.text.startswith(other.text) or other.text.startswith(token.text)):
                 continue
-            found = _extend_chains(result, by_first, [i], [j], token.text, other.text)
+            found = _extend_chains(result, by_first, [i], [j], token.text, other.text, ChainSearch())
             if found:
                 _pair_chains(result, *found)
                 break
@@ -275,19 +275,36 @@ def match_chains(result):
 # A run of tokens spelling one word holds at most this many tokens on a side (a word broken into its letters in a
 # narrow cell holds many).
 CHAIN_CAP = 64
+# Runs tried from one pair of tokens at the most (a bound the search below stays far within).
+CHAIN_STEPS = 20000
 
 
-def _extend_chains(result, by_first, run_a, run_b, text_a, text_b):
+class ChainSearch:
+    """What one search for two runs from a pair of tokens has learnt: the ends it found no way on from (the two
+    runs' last tokens and what the shorter still has to spell: where many one-letter tokens could each continue a
+    run, words broken letter by letter beside each other, the same end is met by countless runs), and the runs it
+    may still try."""
+
+    def __init__(self):
+        self.dead_ends = set()
+        self.steps = CHAIN_STEPS
+
+
+def _extend_chains(result, by_first, run_a, run_b, text_a, text_b, search):
     """Extends whichever run spells less until the two spell the same text, with three tokens at least in all (two
     equal tokens alone were matched by their text); returns (run_a, run_b) or None."""
     if text_a == text_b:
         return (run_a, run_b) if len(run_a) + len(run_b) > 2 else None
-    if len(run_a) + len(run_b) > CHAIN_CAP:
+    search.steps -= 1
+    if len(run_a) + len(run_b) > CHAIN_CAP or search.steps < 0:
         return None
     side, run, tokens, pieces, mine, theirs = (
         ("a", run_a, result.a, result.a_pieces, text_a, text_b) if len(text_a) < len(text_b)
         else ("b", run_b, result.b, result.b_pieces, text_b, text_a))
     want = theirs[len(mine):]
+    end = (run_a[-1], run_b[-1], side, want)
+    if end in search.dead_ends:
+        return None
     last = run[-1]
     candidates = []
     for k in by_first[side].get(want[0], ()):
@@ -299,11 +316,12 @@ def _extend_chains(result, by_first, run_a, run_b, text_a, text_b):
                                    else abs(k - last)))
     for k in candidates:
         if side == "a":
-            found = _extend_chains(result, by_first, run_a + [k], run_b, text_a + tokens[k].text, text_b)
+            found = _extend_chains(result, by_first, run_a + [k], run_b, text_a + tokens[k].text, text_b, search)
         else:
-            found = _extend_chains(result, by_first, run_a, run_b + [k], text_a, text_b + tokens[k].text)
+            found = _extend_chains(result, by_first, run_a, run_b + [k], text_a, text_b + tokens[k].text, search)
         if found:
             return found
+    search.dead_ends.add(end)
     return None
 
 

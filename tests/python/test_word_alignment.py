@@ -70,3 +70,23 @@ def test_words_past_the_page_box_are_not_on_the_sheet():
     assert [(t.text, t.page) for t in reading.tokens] == [("kept", 0), ("a&b", 1)]
     assert [t.text for t in reading.off_sheet] == ["past"]
     assert reading.pages == [(595.0, 842.0), (595.0, 842.0)]
+
+
+def test_words_broken_letter_by_letter_beside_each_other_are_searched_in_bounded_work(monkeypatch):
+    """Two columns of one-letter tokens (words broken letter by letter in narrow cells side by side) give each run
+    many ways on; the search for a word they cannot spell meets each of its ends once, not once per run."""
+    calls = [0]
+    extend = wa._extend_chains
+
+    def counted(*args):
+        calls[0] += 1
+        return extend(*args)
+
+    monkeypatch.setattr(wa, "_extend_chains", counted)
+    letters = [wa.Token("a", 0, x, 12.0 * k, x + 6.0, 12.0 * k + 12.0) for k in range(14) for x in (0.0, 10.0)]
+    m = wa.match(letters, [wa.Token("a" * 14 + "c", 0, 0.0, 0.0, 90.0, 12.0)])
+    assert len(m.lost_from_a()) == 28 and m.lost_from_b() == [0]
+    assert calls[0] < 100_000
+    # and a word so broken is still found
+    m = wa.match(tokens("q u i l l 5 2"), tokens("quill52"))
+    assert m.lost_from_a() == [] and m.lost_from_b() == []
