@@ -36,10 +36,12 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
   char* p = out.data();
   size_t n = 0;
   bool last_space = false;
+  // Every kept line feed ends a line, one after another too (a blank line, two brs); the spaces and tabs around
+  // it go, as at any line's ends.
   const auto line_feed = [&] {
     if (n > 0 && p[n - 1] == ' ') --n;
-    if (n == 0 || p[n - 1] != '\n') p[n++] = '\n';
-    last_space = false;
+    p[n++] = '\n';
+    last_space = true;
   };
   const auto space = [&] {
     if (!last_space) {
@@ -93,10 +95,12 @@ std::string collapse_white_space(std::string_view text, bool keep_line_feeds) {
       last_space = false;
     }
   }
-  const auto trimmed = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+  // A kept line feed at either end still ends a line there: a text that starts with one starts with an empty
+  // line; its ends lose only their spaces.
+  // (Tabs and line feeds that collapse are spaces by now.)
   size_t first = 0;
-  while (first < n && trimmed(p[first])) ++first;
-  while (n > first && trimmed(p[n - 1])) --n;
+  while (first < n && p[first] == ' ') ++first;
+  while (n > first && p[n - 1] == ' ') --n;
   // Trimmed in place: a copy of the text would cost as much again.
   out.resize(n);
   out.erase(0, first);

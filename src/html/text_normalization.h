@@ -8,8 +8,8 @@
 namespace vellumdex::html {
 
 // White space by the CSS white-space mode: CR LF and CR become LF in the preserving modes, tabs and line feeds
-// become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space (keeping
-// single line feeds under pre-line) and trim the ends.
+// become spaces under preserve-spaces, and the collapsing modes collapse runs of Unicode white space and trim the
+// spaces at the ends (under pre-line every line feed stays, without the spaces around it).
 std::string normalize_text(std::string_view text, style::WhiteSpaceMode mode);
 // Whether the mode keeps spaces as written (pre, pre-wrap, break-spaces, preserve-spaces), and whether it keeps
 // line feeds, each one ending its line (pre, pre-wrap, break-spaces, pre-line).

@@ -43,6 +43,17 @@ AS_REFERENCE = {
         "<div><div>aaa</div><div>bbb</div><div>ccc</div></div><p>next</p>", "", ()),
     "pre of white-space pre-line": (
         "<pre>a   b\n   c</pre>", "pre{white-space:pre-line}", "<p>a b<br>c</p>", "", ()),
+    # Under pre-line every line feed ends a line as under pre, and only the spaces go: a blank line, two brs and a
+    # leading line feed each make an empty line, and so do the line feeds between block children.
+    "pre-line: blank lines, brs and a leading line feed": (
+        "<div style='white-space:pre-line'>\n  One\n  Two\n\n  Three<b>Bold</b>\n  Four<br><br>Five\n</div><p>next</p>",
+        "", "<div style='white-space:pre'>\nOne\nTwo\n\nThree<b>Bold</b>\nFour\n\nFive\n</div><p>next</p>", "", ()),
+    "pre-line: line feeds between blocks": (
+        "<div style='white-space:pre-line'>\n  <p>Alpha</p>\n  <p>Beta</p>\n\n</div><p>next</p>", "",
+        "<div style='white-space:pre'>\n<p>Alpha</p>\n<p>Beta</p>\n\n</div><p>next</p>", "", ()),
+    "pre-line: line feeds in inline elements": (
+        "<div style='white-space:pre-line'>Iota <span>\n</span> Kappa <span> x\n</span>\nLambda</div><p>next</p>", "",
+        "<div style='white-space:pre'>Iota\nKappa x\n\nLambda</div><p>next</p>", "", ()),
     # Print sheets that spell out link targets: a link's ::after inside a pre is drawn and copied among its words.
     "link target after a link in a pre": (
         '<pre>proc f(s: <a href="system.html#string">string</a>)</pre>', LINK_TARGETS,

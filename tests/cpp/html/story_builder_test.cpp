@@ -241,7 +241,10 @@ TEST(StoryText, NormalizeByWhiteSpaceMode) {
   const Case cases[] = {
       // A no-break space is no white space that collapses: it stays, beside the space after it.
       {"\n  Hello,\u00a0 world  \n", WhiteSpaceMode::Normal, "Hello,\u00a0 world"},
-      {"a  \n\n   b", WhiteSpaceMode::PreLine, "a\n b"},
+      // Under pre-line every line feed stays, one after another too, and the spaces around each go; a line feed at
+      // either end stays (a text starting with one starts with an empty line).
+      {"a  \n\n   b", WhiteSpaceMode::PreLine, "a\n\nb"},
+      {"\n  One\n  Two \n", WhiteSpaceMode::PreLine, "\nOne\nTwo\n"},
       {"a  \n\n   b", WhiteSpaceMode::Normal, "a b"},
       // Every run of ASCII white-space bytes is one space; other control bytes are kept, and so is a no-break
       // space between two runs.
@@ -249,13 +252,14 @@ TEST(StoryText, NormalizeByWhiteSpaceMode) {
       {"  x\r\ny\rz", WhiteSpaceMode::Pre, "  x\ny\nz"},
       {"x\ty\nz  w", WhiteSpaceMode::PreserveSpaces, "x y z  w"},
       {" \t\n ", WhiteSpaceMode::NoWrap, ""},
-      {" \t\n ", WhiteSpaceMode::PreLine, ""},
+      {" \t\n ", WhiteSpaceMode::PreLine, "\n"},
+      {" \t ", WhiteSpaceMode::PreLine, ""},
       // Non-ASCII kept byte for byte, typographic spaces too: they keep their widths and never collapse.
       {"\u00e9 \u2003 \u00fc\u20ac", WhiteSpaceMode::Normal, "\u00e9 \u2003 \u00fc\u20ac"},
       {"\u00a0\u00a0x\u3000\u3000", WhiteSpaceMode::Normal, "\u00a0\u00a0x\u3000\u3000"},
       // Invalid bytes read as U+FFFD each, so the text grows past its input; a cut-off sequence at the end too.
       {"\xc0\xc0\xc0  ab\xe2\x82", WhiteSpaceMode::Normal, "\ufffd\ufffd\ufffd ab\ufffd"},
-      {"\xff\n\n\xfe", WhiteSpaceMode::PreLine, "\ufffd\n\ufffd"},
+      {"\xff\n\n\xfe", WhiteSpaceMode::PreLine, "\ufffd\n\n\ufffd"},
   };
   for (const Case& c : cases) EXPECT_EQ(normalize_text(c.in, c.mode), c.out) << c.in;
 
