@@ -1404,6 +1404,34 @@ class DocumentMaker:
                               f'<div style="height:{self.r.choice([300, 900])}pt;overflow:hidden">{{}}</div>'])
         return f'<div style="height:{self.r.randint(500, 740)}pt">{self.words(1, 3)}</div>' + clip.format(body)
 
+    # Text whose white space keeps only its line feeds (pre-line), where its lines meet what stands around them: a
+    # leading line feed, blank lines and runs of brs, line feeds between block children and inside inline elements,
+    # hidden pieces and links among the lines; in cells, list items, flex items and narrow boxes.
+    def pre_line_text(self):
+        def line():
+            text = self.words(1, 4)
+            if self.r.random() < 0.3:
+                text += f" <span>{self.words(1, 2)}\n</span>"
+            if self.r.random() < 0.2:
+                text = self.r.choice(['<span class="hl">{} </span>', '<span class="hs">{}</span>']).format(
+                    self.words(1, 1)) + text
+            if self.r.random() < 0.2:
+                text += f' <a href="#p{self.r.randint(0, 9)}">{self.words(1, 2)}</a>'
+            return text
+
+        parts = [self.r.choice([line(), line(), f"<p>{self.words(1, 3)}</p>", ""]) for _ in range(self.r.randint(2, 5))]
+        body = "".join(part + self.r.choice(["\n  ", "\n\n  ", "<br>", "<br><br>", "\n \n"]) for part in parts)
+        lead = self.r.choice(["", "\n  ", "\n\n"])
+        box = f'<div style="white-space:pre-line">{lead}{body}</div>'
+        return self.r.choice([
+            box, box, f'<div style="width:{self.r.randint(80, 300)}pt">{box}</div>',
+            f"<table><tr><th>{self.words(1, 2)}</th><th>{self.words(1, 2)}</th></tr>"
+            f"<tr><td>{box}</td><td>{self.words(1, 3)}</td></tr></table>",
+            f"<ul><li>{self.words(1, 2)}{box}</li></ul>",
+            f'<div style="display:flex;gap:6pt"><div>{box}</div><div>{self.words(1, 3)}</div></div>',
+            f"{self.paragraph()}{box}{self.paragraph()}",
+        ])
+
     # Pres built as a line of running text is: links spelling out their targets in generated text, pieces hidden by
     # visibility (line numbers, a copy button's label, a hidden end holding lines) keeping their room among pieces
     # a rule does not display, code blocks inside, the pre's own white-space (normal, pre-line, pre-wrap) and
@@ -2203,7 +2231,7 @@ WAVE_ROADS = ("mixed_scripts", "hidden_svg_layers", "giving_table_road", "grid_r
               "line_ends_and_offsets", "positioned_among_items", "stacked_in_order", "lifted_fixed",
               "carried_positioned", "clipped_table_rows", "fixed_table", "breaks_and_spans_met",
               "widths_and_cuts_met", "pictures_after_runs", "percent_boxes_and_cut_lines",
-              "nowrap_rows_and_clipped_boxes")
+              "nowrap_rows_and_clipped_boxes", "pre_line_text")
 FAVOUR_WEIGHT = 4
 
 
@@ -2244,7 +2272,8 @@ ALL_ROADS = ("paragraph", "heading", "list_block", "image", "empty_translucent",
              "positioned_amid_paragraphs", "inline_pieces_beside_blocks", "clipped_cells_and_icons",
              "object_fallback_names", "moved_spans_nested", "pre_hidden_pieces", "broken_clusters",
              "css_table_over_pages", "placement_tables", "breaks_and_spans_met", "widths_and_cuts_met",
-             "pictures_after_runs", "percent_boxes_and_cut_lines", "nowrap_rows_and_clipped_boxes")
+             "pictures_after_runs", "percent_boxes_and_cut_lines", "nowrap_rows_and_clipped_boxes",
+             "pre_line_text")
 
 
 def image_data_uri():
